@@ -1,0 +1,2 @@
+// Filled in together with the core's text-rasteriser interface.
+namespace morvelo {}
