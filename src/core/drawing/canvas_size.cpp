@@ -1,0 +1,17 @@
+#include "core/drawing/canvas_size.h"
+
+#include <algorithm>
+#include <string>
+
+namespace morvelo {
+
+Result<CanvasSize> CheckCanvasSize(int width, int height) {
+  CanvasSize size{std::max(width, 1), std::max(height, 1)};
+  if (size.Width > kMaxCanvasSide || size.Height > kMaxCanvasSide) {
+    return MakeError("画布太大：宽和高最多 " + std::to_string(kMaxCanvasSide) + " 像素（" +
+                     std::to_string(size.Width) + " × " + std::to_string(size.Height) + "）");
+  }
+  return size;
+}
+
+}  // namespace morvelo
