@@ -1,0 +1,374 @@
+#include "core/raster/bitmap32.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+#include <fstream>
+#include <istream>
+#include <new>
+#include <ostream>
+#include <utility>
+
+#include "core/raster/blend.h"
+#include "core/raster/bmp_io.h"
+#include "core/raster/device_canvas.h"
+
+namespace morvelo {
+namespace {
+
+TRect Intersect(const TRect& a, const TRect& b) {
+  return TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+               std::min(a.Bottom, b.Bottom)};
+}
+
+TRect Union(const TRect& a, const TRect& b) {
+  return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+               std::max(a.Bottom, b.Bottom)};
+}
+
+// floor(a / b) and ceil(a / b) for a >= 0, b > 0.
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b; }
+int64_t CeilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
+
+// Source index of each destination pixel along one axis: the source pixel
+// whose area holds the destination pixel's centre, for a destination span of
+// `dest_len` pixels mapped onto a source span of `src_len` pixels.
+// `first`..`first + count` are the destination offsets wanted.
+std::vector<int> NearestMap(int64_t src_start, int64_t src_len, int64_t dest_len, int64_t first,
+                            int count) {
+  std::vector<int> map(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const int64_t k = first + i;
+    // 128-bit, as a destination far off the bitmap makes k large.
+    map[size_t(i)] = int(src_start + (__int128{2 * k + 1} * src_len) / (2 * dest_len));
+  }
+  return map;
+}
+
+}  // namespace
+
+TBitmap32::TBitmap32() = default;
+
+TBitmap32::TBitmap32(int width, int height) { SetDimensions(width, height); }
+
+TBitmap32::~TBitmap32() = default;
+
+TBitmap32::TBitmap32(TBitmap32&& other) noexcept
+    : m_width(std::exchange(other.m_width, 0)),
+      m_height(std::exchange(other.m_height, 0)),
+      m_pixels(std::move(other.m_pixels)),
+      m_outer_color(other.m_outer_color),
+      m_stroke_color(other.m_stroke_color),
+      m_draw_mode(other.m_draw_mode),
+      m_combine_mode(other.m_combine_mode),
+      m_master_alpha(other.m_master_alpha),
+      m_pen_pos(other.m_pen_pos) {
+  other.m_pixels.clear();
+}
+
+TBitmap32& TBitmap32::operator=(TBitmap32&& other) noexcept {
+  if (this == &other) return *this;
+  m_width = std::exchange(other.m_width, 0);
+  m_height = std::exchange(other.m_height, 0);
+  m_pixels = std::move(other.m_pixels);
+  other.m_pixels.clear();
+  m_outer_color = other.m_outer_color;
+  m_stroke_color = other.m_stroke_color;
+  m_draw_mode = other.m_draw_mode;
+  m_combine_mode = other.m_combine_mode;
+  m_master_alpha = other.m_master_alpha;
+  m_pen_pos = other.m_pen_pos;
+  NotifyChanged();
+  return *this;
+}
+
+void TBitmap32::Assign(const TBitmap32& source) {
+  if (this == &source) return;
+  m_pixels = source.m_pixels;
+  m_width = source.m_width;
+  m_height = source.m_height;
+  m_outer_color = source.m_outer_color;
+  m_stroke_color = source.m_stroke_color;
+  m_draw_mode = source.m_draw_mode;
+  m_combine_mode = source.m_combine_mode;
+  m_master_alpha = source.m_master_alpha;
+  NotifyChanged();
+}
+
+void TBitmap32::SetDimensions(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == m_width && height == m_height) return;
+  // Built aside first, so a failed allocation leaves the bitmap as it was.
+  std::vector<TColor32> pixels(size_t(width) * size_t(height), 0u);
+  m_pixels.swap(pixels);
+  m_width = width;
+  m_height = height;
+  NotifyChanged();
+}
+
+void TBitmap32::FillAll(TColor32 color) {
+  if (Empty()) return;
+  std::fill(m_pixels.begin(), m_pixels.end(), color);
+  NotifyChanged();
+}
+
+void TBitmap32::FillBlock(const TRect& rect, TColor32 color) {
+  const TRect r = Intersect(rect, BoundsRect());
+  if (r.IsEmpty()) return;
+  for (int y = r.Top; y < r.Bottom; ++y) std::fill_n(ScanLine(y) + r.Left, r.Width(), color);
+  Changed(r);
+}
+
+void TBitmap32::PlotLine(int x1, int y1, int x2, int y2, TColor32 color) {
+  // Bresenham walk along the major axis, d pixels from the start pixel, end
+  // pixel left out. Pixel i of the walk lies at major = m1 + i * s_major and
+  // minor = n1 + s_minor * floor((d / 2 + i * minor_len) / d): the error term
+  // starts at d / 2 and steps the minor axis at most once per pixel. The
+  // closed form lets the walk start and stop at the bitmap's edges, so a line
+  // with far-away end points costs no more than one across the bitmap.
+  const int64_t dx = std::llabs(int64_t{x2} - x1);
+  const int64_t dy = std::llabs(int64_t{y2} - y1);
+  if (dx == 0 && dy == 0) return;
+  const bool x_major = dy < dx;
+  const int64_t d = x_major ? dx : dy;
+  const int64_t minor_len = x_major ? dy : dx;
+  const int64_t m1 = x_major ? x1 : y1;
+  const int64_t n1 = x_major ? y1 : x1;
+  const int s_major = (x_major ? x2 > x1 : y2 > y1) ? 1 : -1;
+  const int s_minor = (x_major ? y2 > y1 : x2 > x1) ? 1 : -1;
+  const int64_t major_limit = x_major ? m_width : m_height;
+  const int64_t minor_limit = x_major ? m_height : m_width;
+
+  // Steps i in [0, d) whose major coordinate lies in [0, major_limit).
+  int64_t first = 0;
+  int64_t last = d - 1;
+  if (s_major > 0) {
+    first = std::max(first, -m1);
+    last = std::min(last, major_limit - 1 - m1);
+  } else {
+    first = std::max(first, m1 - (major_limit - 1));
+    last = std::min(last, m1);
+  }
+  if (first <= last) {
+    const __int128 start = __int128{d / 2} + __int128{first} * minor_len;
+    int64_t minor = n1 + s_minor * int64_t(start / d);
+    int64_t error = int64_t(start % d);
+    int64_t major = m1 + s_major * first;
+    for (int64_t i = first; i <= last; ++i) {
+      if (minor >= 0 && minor < minor_limit) {
+        if (x_major) {
+          m_pixels[Index(int(major), int(minor))] = color;
+        } else {
+          m_pixels[Index(int(minor), int(major))] = color;
+        }
+      }
+      major += s_major;
+      error += minor_len;
+      if (error >= d) {
+        minor += s_minor;
+        error -= d;
+      }
+    }
+  }
+  Changed(TRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1});
+}
+
+void TBitmap32::PenLineTo(int x, int y) {
+  PlotLine(m_pen_pos.X, m_pen_pos.Y, x, y, m_stroke_color);
+  m_pen_pos = TPoint{x, y};
+}
+
+Status TransferBitmap(const TBitmap32* source, TBitmap32* dest, TRect dest_rect, TRect src_rect) {
+  if (dest == nullptr) return MakeError("Destination bitmap is nil");
+  if (source == nullptr) return MakeError("Source bitmap is nil");
+  if (src_rect.IsEmpty() || dest_rect.IsEmpty()) return {};
+
+  // Cut the source rectangle to the source and the destination rectangle
+  // with it, in proportion (left/top rounded up, right/bottom rounded down).
+  int64_t s_left = src_rect.Left, s_top = src_rect.Top;
+  int64_t s_right = src_rect.Right, s_bottom = src_rect.Bottom;
+  int64_t d_left = dest_rect.Left, d_top = dest_rect.Top;
+  int64_t d_right = dest_rect.Right, d_bottom = dest_rect.Bottom;
+  {
+    const int64_t sw = s_right - s_left, sh = s_bottom - s_top;
+    const int64_t dw = d_right - d_left, dh = d_bottom - d_top;
+    if (s_left < 0) {
+      d_left += CeilDiv(-s_left * dw, sw);
+      s_left = 0;
+    }
+    if (s_top < 0) {
+      d_top += CeilDiv(-s_top * dh, sh);
+      s_top = 0;
+    }
+    if (s_right > source->Width()) {
+      d_right -= FloorDiv((s_right - source->Width()) * dw, sw);
+      s_right = source->Width();
+    }
+    if (s_bottom > source->Height()) {
+      d_bottom -= FloorDiv((s_bottom - source->Height()) * dh, sh);
+      s_bottom = source->Height();
+    }
+  }
+  const int64_t sw = s_right - s_left, sh = s_bottom - s_top;
+  const int64_t dw = d_right - d_left, dh = d_bottom - d_top;
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return {};
+
+  const TDrawMode mode = source->DrawMode();
+  if (source->Empty() || dest->Empty()) return {};
+  if (mode == TDrawMode::dmBlend && source->MasterAlpha() == 0) return {};
+  if (mode == TDrawMode::dmCustom) return {};
+
+  const TRect clip = dest->ClipRect();
+  const TRect drawn{
+      int(std::max<int64_t>(d_left, clip.Left)), int(std::max<int64_t>(d_top, clip.Top)),
+      int(std::min<int64_t>(d_right, clip.Right)), int(std::min<int64_t>(d_bottom, clip.Bottom))};
+  if (drawn.IsEmpty()) return {};
+
+  // A transfer within one bitmap reads from a copy, so rows it has already
+  // written are not read again.
+  std::vector<TColor32> own_copy;
+  const TColor32* src_bits = source->Bits();
+  if (source == dest) {
+    own_copy.assign(source->Bits(), source->Bits() + size_t(source->Width()) * source->Height());
+    src_bits = own_copy.data();
+  }
+  const size_t src_stride = size_t(source->Width());
+
+  const int count = drawn.Width();
+  const std::vector<int> rows = NearestMap(s_top, sh, dh, drawn.Top - d_top, drawn.Height());
+  const bool one_to_one_x = sw == dw;
+  std::vector<int> columns;
+  std::vector<TColor32> row_buffer;
+  if (!one_to_one_x) {
+    columns = NearestMap(s_left, sw, dw, drawn.Left - d_left, count);
+    row_buffer.resize(size_t(count));
+  }
+  const int64_t first_column = s_left + (drawn.Left - d_left);
+
+  for (int y = drawn.Top; y < drawn.Bottom; ++y) {
+    const TColor32* src_row = src_bits + size_t(rows[size_t(y - drawn.Top)]) * src_stride;
+    const TColor32* src;
+    if (one_to_one_x) {
+      src = src_row + first_column;
+    } else {
+      for (int i = 0; i < count; ++i) row_buffer[size_t(i)] = src_row[columns[size_t(i)]];
+      src = row_buffer.data();
+    }
+    TColor32* dst = dest->ScanLine(y) + drawn.Left;
+    switch (mode) {
+      case TDrawMode::dmOpaque:
+        OpaqueRow(src, dst, count);
+        break;
+      case TDrawMode::dmBlend:
+        BlendRow(src, dst, count, source->MasterAlpha());
+        break;
+      case TDrawMode::dmTransparent:
+        TransparentRow(src, dst, count, source->OuterColor());
+        break;
+      case TDrawMode::dmCustom:
+        break;
+    }
+  }
+  dest->Changed(drawn);
+  return {};
+}
+
+Status TBitmap32::TransferTo(TBitmap32* dest, TRect dest_rect, TRect src_rect) const {
+  return TransferBitmap(this, dest, dest_rect, src_rect);
+}
+
+Status TBitmap32::StretchTo(TBitmap32* dest, TRect dest_rect) const {
+  return TransferBitmap(this, dest, dest_rect, BoundsRect());
+}
+
+void TBitmap32::EndChanges() {
+  assert(m_change_count > 0 && "EndChanges without BeginChanges");
+  if (m_change_count == 0) return;
+  if (--m_change_count > 0 || !m_change_pending) return;
+  m_change_pending = false;
+  const TRect rect = m_pending_rect;
+  if (m_change_handler) m_change_handler(rect);
+}
+
+void TBitmap32::Changed(const TRect& rect) {
+  const TRect r = Intersect(rect, BoundsRect());
+  if (r.IsEmpty()) return;
+  if (m_change_count > 0) {
+    m_pending_rect = m_change_pending ? Union(m_pending_rect, r) : r;
+    m_change_pending = true;
+    return;
+  }
+  if (m_change_handler) m_change_handler(r);
+}
+
+TDeviceCanvas& TBitmap32::DeviceCanvas() {
+  if (!m_device_canvas) m_device_canvas = std::make_unique<TDeviceCanvas>(*this);
+  return *m_device_canvas;
+}
+
+std::vector<uint8_t> TBitmap32::WriteImage() const {
+  return EncodeBmp32(Bits(), m_width, m_height);
+}
+
+Status TBitmap32::WriteImage(std::ostream& out) const {
+  const std::vector<uint8_t> bytes = WriteImage();
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!out) return MakeError("The image could not be written");
+  return {};
+}
+
+Status TBitmap32::WriteImageFile(const std::string& path) const {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return MakeError("Cannot create the file \"" + path + "\"");
+  const std::vector<uint8_t> bytes = WriteImage();
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  out.close();
+  if (!out) return MakeError("Cannot write the file \"" + path + "\"");
+  return {};
+}
+
+Status TBitmap32::ReadImage(std::span<const uint8_t> data) {
+  try {
+    auto image = DecodeBmp(data);
+    if (!image) return image.error();
+    m_pixels = std::move(image->pixels);
+    m_width = image->width;
+    m_height = image->height;
+  } catch (const std::bad_alloc&) {
+    return MakeError("Not enough memory for the image");
+  }
+  NotifyChanged();
+  return {};
+}
+
+Status TBitmap32::ReadImage(std::istream& in) {
+  std::vector<uint8_t> bytes(kBmpHeaderSize);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  bytes.resize(size_t(in.gcount()));
+  auto total = BmpImageSize(bytes);
+  if (!total) return total.error();
+  // Read in slices, so a header that promises more than the stream holds
+  // fails on the missing data rather than on one huge allocation.
+  constexpr size_t kSlice = size_t{1} << 20;
+  try {
+    while (bytes.size() < *total) {
+      const size_t have = bytes.size();
+      const size_t want = std::min(kSlice, *total - have);
+      bytes.resize(have + want);
+      in.read(reinterpret_cast<char*>(bytes.data() + have), std::streamsize(want));
+      if (size_t(in.gcount()) != want) return MakeError("The BMP image is truncated");
+    }
+  } catch (const std::bad_alloc&) {
+    return MakeError("Not enough memory for the image");
+  }
+  return ReadImage(std::span<const uint8_t>(bytes));
+}
+
+Status TBitmap32::ReadImageFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return MakeError("Cannot open the file \"" + path + "\"");
+  return ReadImage(in);
+}
+
+}  // namespace morvelo

@@ -1,0 +1,257 @@
+#include "core/raster/blend.h"
+
+#include <cassert>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#define MORVELO_BLEND_X86 1
+#include <immintrin.h>
+#endif
+
+namespace morvelo {
+namespace {
+
+void BlendRowScalar(const TColor32* src, TColor32* dst, int count, uint32_t master_alpha) {
+  for (int i = 0; i < count; ++i) dst[i] = BlendPixel(src[i], dst[i], master_alpha);
+}
+
+void TransparentRowScalar(const TColor32* src, TColor32* dst, int count, TColor32 key) {
+  for (int i = 0; i < count; ++i) {
+    if (src[i] != key) dst[i] = src[i];
+  }
+}
+
+#ifdef MORVELO_BLEND_X86
+
+// The vector forms compute mul(x, y) in 16-bit lanes as
+// mulhi(x * y + 128, 257), which equals (t + (t >> 8)) >> 8 for t = x * y + 128
+// (both are floor((257 t) / 65536)), so they match MulDiv255 exactly. Lane
+// values stay below 65536: x * y + 128 <= 65153.
+
+__attribute__((target("sse4.1"))) inline __m128i Mul255Sse(__m128i x, __m128i y) {
+  const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+  return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
+}
+
+// Blends 4 pixels; `a32` holds each pixel's effective alpha in its low byte.
+__attribute__((target("sse4.1"))) inline __m128i Blend4Sse(__m128i f, __m128i b, __m128i a32) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i spread = _mm_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+  const __m128i a8 = _mm_shuffle_epi8(a32, spread);
+  const __m128i c255 = _mm_set1_epi16(255);
+  const __m128i a_lo = _mm_unpacklo_epi8(a8, zero);
+  const __m128i a_hi = _mm_unpackhi_epi8(a8, zero);
+  const __m128i lo =
+      _mm_add_epi16(Mul255Sse(a_lo, _mm_unpacklo_epi8(f, zero)),
+                    Mul255Sse(_mm_sub_epi16(c255, a_lo), _mm_unpacklo_epi8(b, zero)));
+  const __m128i hi =
+      _mm_add_epi16(Mul255Sse(a_hi, _mm_unpackhi_epi8(f, zero)),
+                    Mul255Sse(_mm_sub_epi16(c255, a_hi), _mm_unpackhi_epi8(b, zero)));
+  __m128i out = _mm_packus_epi16(lo, hi);
+  // The alpha byte comes from the destination, except where a = 255, where
+  // the whole source pixel is taken.
+  out = _mm_blendv_epi8(out, b, _mm_set1_epi32(int(0xFF000000u)));
+  return _mm_blendv_epi8(out, f, _mm_cmpeq_epi32(a32, _mm_set1_epi32(255)));
+}
+
+__attribute__((target("sse4.1"))) void BlendRowSse41(const TColor32* src, TColor32* dst, int count,
+                                                     uint32_t master_alpha) {
+  const __m128i master = _mm_set1_epi32(int(master_alpha));
+  const __m128i c255 = _mm_set1_epi32(255);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    __m128i a32 = _mm_srli_epi32(f, 24);
+    if (master_alpha < 255) a32 = Mul255Sse(a32, master);
+    const int opaque = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a32, c255)));
+    if (opaque == 0xF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), f);
+      continue;
+    }
+    if (_mm_testz_si128(a32, a32)) continue;
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Blend4Sse(f, b, a32));
+  }
+  BlendRowScalar(src + i, dst + i, count - i, master_alpha);
+}
+
+__attribute__((target("sse4.1"))) void TransparentRowSse41(const TColor32* src, TColor32* dst,
+                                                           int count, TColor32 key) {
+  const __m128i k = _mm_set1_epi32(int(key));
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i skip = _mm_cmpeq_epi32(f, k);
+    const int mask = _mm_movemask_ps(_mm_castsi128_ps(skip));
+    if (mask == 0xF) continue;
+    __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+    if (mask == 0) {
+      _mm_storeu_si128(d, f);
+    } else {
+      _mm_storeu_si128(d, _mm_blendv_epi8(f, _mm_loadu_si128(d), skip));
+    }
+  }
+  TransparentRowScalar(src + i, dst + i, count - i, key);
+}
+
+__attribute__((target("avx2"))) inline __m256i Mul255Avx(__m256i x, __m256i y) {
+  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
+  return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
+}
+
+__attribute__((target("avx2"))) inline __m256i Blend8Avx(__m256i f, __m256i b, __m256i a32) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12,  //
+                                          0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+  const __m256i a8 = _mm256_shuffle_epi8(a32, spread);
+  const __m256i c255 = _mm256_set1_epi16(255);
+  const __m256i a_lo = _mm256_unpacklo_epi8(a8, zero);
+  const __m256i a_hi = _mm256_unpackhi_epi8(a8, zero);
+  const __m256i lo =
+      _mm256_add_epi16(Mul255Avx(a_lo, _mm256_unpacklo_epi8(f, zero)),
+                       Mul255Avx(_mm256_sub_epi16(c255, a_lo), _mm256_unpacklo_epi8(b, zero)));
+  const __m256i hi =
+      _mm256_add_epi16(Mul255Avx(a_hi, _mm256_unpackhi_epi8(f, zero)),
+                       Mul255Avx(_mm256_sub_epi16(c255, a_hi), _mm256_unpackhi_epi8(b, zero)));
+  // unpack and pack both work within 128-bit halves, so the pixel order holds.
+  __m256i out = _mm256_packus_epi16(lo, hi);
+  out = _mm256_blendv_epi8(out, b, _mm256_set1_epi32(int(0xFF000000u)));
+  return _mm256_blendv_epi8(out, f, _mm256_cmpeq_epi32(a32, _mm256_set1_epi32(255)));
+}
+
+__attribute__((target("avx2"))) void BlendRowAvx2(const TColor32* src, TColor32* dst, int count,
+                                                  uint32_t master_alpha) {
+  const __m256i master = _mm256_set1_epi32(int(master_alpha));
+  const __m256i c255 = _mm256_set1_epi32(255);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    __m256i a32 = _mm256_srli_epi32(f, 24);
+    if (master_alpha < 255) a32 = Mul255Avx(a32, master);
+    // Runs of fully opaque or fully transparent pixels, common in layers,
+    // need no arithmetic and no read of the destination.
+    const int opaque = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(a32, c255)));
+    if (opaque == 0xFF) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), f);
+      continue;
+    }
+    if (_mm256_testz_si256(a32, a32)) continue;
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), Blend8Avx(f, b, a32));
+  }
+  BlendRowScalar(src + i, dst + i, count - i, master_alpha);
+}
+
+__attribute__((target("avx2"))) void TransparentRowAvx2(const TColor32* src, TColor32* dst,
+                                                        int count, TColor32 key) {
+  const __m256i k = _mm256_set1_epi32(int(key));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i skip = _mm256_cmpeq_epi32(f, k);
+    const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(skip));
+    if (mask == 0xFF) continue;
+    __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+    if (mask == 0) {
+      _mm256_storeu_si256(d, f);
+    } else {
+      _mm256_storeu_si256(d, _mm256_blendv_epi8(f, _mm256_loadu_si256(d), skip));
+    }
+  }
+  TransparentRowScalar(src + i, dst + i, count - i, key);
+}
+
+bool CpuHas(TSimdLevel level) {
+  switch (level) {
+    case TSimdLevel::Scalar:
+      return true;
+    case TSimdLevel::Sse41:
+      return __builtin_cpu_supports("sse4.1");
+    case TSimdLevel::Avx2:
+      return __builtin_cpu_supports("avx2");
+  }
+  return false;
+}
+
+#else
+
+bool CpuHas(TSimdLevel level) { return level == TSimdLevel::Scalar; }
+
+#endif
+
+using BlendRowFn = void (*)(const TColor32*, TColor32*, int, uint32_t);
+using TransparentRowFn = void (*)(const TColor32*, TColor32*, int, TColor32);
+
+struct Kernels {
+  BlendRowFn blend;
+  TransparentRowFn transparent;
+};
+
+Kernels KernelsFor(TSimdLevel level) {
+  switch (level) {
+#ifdef MORVELO_BLEND_X86
+    case TSimdLevel::Avx2:
+      return {BlendRowAvx2, TransparentRowAvx2};
+    case TSimdLevel::Sse41:
+      return {BlendRowSse41, TransparentRowSse41};
+#endif
+    default:
+      return {BlendRowScalar, TransparentRowScalar};
+  }
+}
+
+// Chosen once, on first use, from the running processor.
+const Kernels& Best() {
+  static const Kernels kernels = KernelsFor(BestSimdLevel());
+  return kernels;
+}
+
+}  // namespace
+
+TSimdLevel BestSimdLevel() {
+  static const TSimdLevel level = [] {
+    if (CpuHas(TSimdLevel::Avx2)) return TSimdLevel::Avx2;
+    if (CpuHas(TSimdLevel::Sse41)) return TSimdLevel::Sse41;
+    return TSimdLevel::Scalar;
+  }();
+  return level;
+}
+
+std::vector<TSimdLevel> SupportedSimdLevels() {
+  std::vector<TSimdLevel> levels;
+  for (TSimdLevel level : {TSimdLevel::Scalar, TSimdLevel::Sse41, TSimdLevel::Avx2}) {
+    if (CpuHas(level)) levels.push_back(level);
+  }
+  return levels;
+}
+
+void BlendRow(const TColor32* src, TColor32* dst, int count, uint32_t master_alpha) {
+  if (count <= 0 || master_alpha == 0) return;
+  Best().blend(src, dst, count, master_alpha > 255 ? 255 : master_alpha);
+}
+
+void TransparentRow(const TColor32* src, TColor32* dst, int count, TColor32 key) {
+  if (count <= 0) return;
+  Best().transparent(src, dst, count, key);
+}
+
+void OpaqueRow(const TColor32* src, TColor32* dst, int count) {
+  if (count <= 0 || src == dst) return;
+  std::memmove(dst, src, size_t(count) * sizeof(TColor32));
+}
+
+void BlendRowWith(TSimdLevel level, const TColor32* src, TColor32* dst, int count,
+                  uint32_t master_alpha) {
+  assert(CpuHas(level));
+  if (count <= 0 || master_alpha == 0) return;
+  KernelsFor(level).blend(src, dst, count, master_alpha > 255 ? 255 : master_alpha);
+}
+
+void TransparentRowWith(TSimdLevel level, const TColor32* src, TColor32* dst, int count,
+                        TColor32 key) {
+  assert(CpuHas(level));
+  if (count <= 0) return;
+  KernelsFor(level).transparent(src, dst, count, key);
+}
+
+}  // namespace morvelo
