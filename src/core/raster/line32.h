@@ -1,0 +1,146 @@
+#pragma once
+
+// The reusable wide line: a list of points, a width and a line-end style,
+// turned into an outline polygon and filled with anti-aliasing onto a bitmap.
+// The program keeps one (StrokeLine) and draws every pen segment through it.
+
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/raster/polygon_fill.h"
+#include "core/system/types.h"
+
+namespace morvelo {
+
+class TBitmap32;
+
+// 16.16 fixed point: the integer part in the upper 16 bits.
+using TFixed = int32_t;
+inline constexpr TFixed kFixedOne = 65536;
+
+// Rounds a coordinate in pixels to 16.16 fixed point (coordinate x 65536 to the
+// nearest integer).
+inline TFixed ToFixed(double v) { return TFixed(std::lround(v * 65536.0)); }
+inline double FromFixed(TFixed v) { return double(v) / 65536.0; }
+
+struct TFixedPoint {
+  TFixed X = 0;
+  TFixed Y = 0;
+  friend bool operator==(const TFixedPoint&, const TFixedPoint&) = default;
+};
+
+// A point given in pixels, rounded to 16.16 fixed point.
+inline TFixedPoint FixedPoint(double x, double y) { return TFixedPoint{ToFixed(x), ToFixed(y)}; }
+
+using TArrayOfFixedPoint = std::vector<TFixedPoint>;
+
+// Line ends; the numbers are the stored style values.
+enum class TLineEndStyle {
+  Square = 0,  // the ends extend by half the width
+  Round = 1,   // semicircular caps
+  Closed = 2,  // the last point joins the first; arrowheads are forced off
+  Flat = 3,    // the ends stop at the end points
+};
+
+enum class TArrowEnd { Start, End };
+
+// An arrowhead at one end of the line. Style 0 is none; any other style draws
+// a filled triangle of `Size()` pixels pointing away from the line.
+class TArrowHead {
+ public:
+  int Style() const { return m_style; }
+  void SetStyle(int style) { m_style = style < 0 ? 0 : style; }
+  // Length of the head in pixels, clamped to 1-50.
+  float Size() const { return m_size; }
+  void SetSize(float size);
+  TColor32 FillColor() const { return m_fill_color; }
+  void SetFillColor(TColor32 color) { m_fill_color = color; }
+  TColor32 PenColor() const { return m_pen_color; }
+  void SetPenColor(TColor32 color) { m_pen_color = color; }
+
+ private:
+  int m_style = 0;
+  float m_size = 12.0f;
+  TColor32 m_fill_color = 0xFF000000u;
+  TColor32 m_pen_color = 0x00000000u;
+};
+
+class TLine32 {
+ public:
+  // Width 1, flat ends, both arrowheads off.
+  TLine32();
+
+  // Replaces the point list (16.16 fixed point), dropping each point equal to
+  // the point before it; a list that ends up with one point draws nothing.
+  void SetLinePoints(std::span<const TFixedPoint> points);
+  const TArrayOfFixedPoint& LinePoints() const { return m_points; }
+
+  TLineEndStyle LineEndStyle() const { return m_end_style; }
+  void SetLineEndStyle(TLineEndStyle style);
+
+  // Style 0 switches the arrowhead off.
+  void SetArrowStyle(TArrowEnd end, int style);
+  TArrowHead& ArrowHead(TArrowEnd end) { return end == TArrowEnd::Start ? m_start : m_end; }
+
+  // Width in pixels; every width set is clamped to 1-50.
+  float Width() const { return m_width; }
+  void SetWidth(float width);
+
+  // Draws the line onto `bitmap` (nothing when it is null or the line has
+  // fewer than two points): a width above 0 first becomes the line's width
+  // (clamped to 1-50), 0 or less keeps the current one; the outline is filled
+  // anti-aliased (non-zero rule, exact-area coverage times the alpha of
+  // `fill_color`, blended by the bitmap rule); an `outline_color` with alpha 0
+  // draws no outline. Reports the touched rectangle changed on the bitmap.
+  void DrawWideLine(TBitmap32* bitmap, TColor32 fill_color, float width, TColor32 outline_color);
+
+  // Sets the width as DrawWideLine does and returns the outline polygon (empty
+  // for fewer than two points). For a closed line of three or more points this
+  // is the outer contour only.
+  TArrayOfFixedPoint WideLineOutline(float width);
+
+  // Points per semicircular cap for a half width `h` in pixels:
+  // max(round(sqrt(h) * pi), 6).
+  static int CapPointCount(double half_width);
+
+ private:
+  void Invalidate() { m_outline_valid = false; }
+  const std::vector<TArrayOfFixedPoint>& Outline();
+  void BuildOutline();
+  void DrawArrowHead(TBitmap32& bitmap, const TArrowHead& head, TFixedPoint tip, TFixedPoint from);
+
+  TArrayOfFixedPoint m_points;
+  float m_width = 1.0f;
+  TLineEndStyle m_end_style = TLineEndStyle::Flat;
+  TArrowHead m_start;
+  TArrowHead m_end;
+
+  bool m_outline_valid = false;
+  std::vector<TArrayOfFixedPoint> m_outline;  // one contour, two for closed lines
+  std::vector<TPolygonContour> m_fill_contours;
+  TPolygonFiller m_filler;
+};
+
+// Draws an anti-aliased one-pixel line from (x1, y1) towards (x2, y2), in
+// pixels: samples at unit steps along the longer axis, each spread over the
+// four pixels around it with bilinear weights times the alpha of `color`, and
+// blended by the bitmap rule. The end point is not drawn; samples outside the
+// bitmap are skipped. Reports nothing: the caller reports the area.
+void DrawAntiAliasedLine(TBitmap32& bitmap, double x1, double y1, double x2, double y2,
+                         TColor32 color);
+
+// Draws a fading drop shadow along `polygon`'s outline: the outline is drawn
+// max(|dx|, |dy|) times, moved one step further towards (dx, dy) each time,
+// with the alpha fading towards `fade` (0 or less: 5 % of the colour's alpha
+// after all steps, 1-9: fade x 10 %, 10 or more: 95 %; above 10 the alpha stays
+// constant). `closed` also joins the last point to the first. With
+// `no_interior_bleed` (and `closed`) the inside of the polygon is restored
+// afterwards. Nothing happens when dx and dy are both 0 or the polygon is
+// empty. For dx = dy = 5, fade 0 and an opaque colour the five outlines have
+// alpha 255, 138, 72, 35 and 13.
+void DrawOutlineShadow(TBitmap32& bitmap, std::span<const TFixedPoint> polygon, int dx, int dy,
+                       int fade, TColor32 color, bool closed, bool no_interior_bleed);
+
+}  // namespace morvelo

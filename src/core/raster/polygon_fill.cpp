@@ -1,0 +1,196 @@
+#include "core/raster/polygon_fill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/raster/blend.h"
+
+namespace morvelo {
+
+namespace {
+
+// Integer bounds of a coordinate, kept well inside int so that wild input
+// (huge or infinite coordinates) cannot overflow the box arithmetic.
+int FloorToInt(double v) {
+  constexpr double kLimit = 1 << 30;
+  return int(std::floor(std::clamp(v, -kLimit, kLimit)));
+}
+int CeilToInt(double v) {
+  constexpr double kLimit = 1 << 30;
+  return int(std::ceil(std::clamp(v, -kLimit, kLimit)));
+}
+
+}  // namespace
+
+bool TPolygonFiller::Accumulate(const TRect& clip, std::span<const TPolygonContour> contours) {
+  double min_x = std::numeric_limits<double>::infinity();
+  double min_y = min_x;
+  double max_x = -min_x;
+  double max_y = -min_x;
+  bool any = false;
+  for (const TPolygonContour& contour : contours) {
+    if (contour.size() < 3) continue;  // fewer than three points enclose no area
+    for (const TFloatPoint& p : contour) {
+      if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return false;
+      min_x = std::min(min_x, p.X);
+      max_x = std::max(max_x, p.X);
+      min_y = std::min(min_y, p.Y);
+      max_y = std::max(max_y, p.Y);
+      any = true;
+    }
+  }
+  if (!any) return false;
+  m_box.Left = std::max(FloorToInt(min_x), clip.Left);
+  m_box.Top = std::max(FloorToInt(min_y), clip.Top);
+  m_box.Right = std::min(CeilToInt(max_x), clip.Right);
+  m_box.Bottom = std::min(CeilToInt(max_y), clip.Bottom);
+  if (m_box.IsEmpty()) return false;
+
+  // The buffer is all zeros between fills (each scan clears what it reads), so
+  // only growth needs new zeros.
+  m_cols = m_box.Width() + 2;
+  const size_t needed = size_t(m_cols) * size_t(m_box.Height());
+  if (m_cells.size() < needed) m_cells.resize(needed, 0.0f);
+
+  for (const TPolygonContour& contour : contours) {
+    const size_t n = contour.size();
+    if (n < 3) continue;
+    for (size_t i = 0; i < n; ++i) {
+      const TFloatPoint& a = contour[i];
+      const TFloatPoint& b = contour[i + 1 == n ? 0 : i + 1];
+      AddEdge(a.X - m_box.Left, a.Y - m_box.Top, b.X - m_box.Left, b.Y - m_box.Top);
+    }
+  }
+  return true;
+}
+
+void TPolygonFiller::AddEdge(double x0, double y0, double x1, double y1) {
+  if (y0 == y1) return;  // horizontal edges add no cover
+  const double dir = y1 > y0 ? 1.0 : -1.0;
+  if (y0 > y1) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+  }
+  const double height = m_box.Height();
+  if (y1 <= 0 || y0 >= height) return;
+  const double dxdy = (x1 - x0) / (y1 - y0);
+  if (y0 < 0) {
+    x0 += (0 - y0) * dxdy;
+    y0 = 0;
+  }
+  if (y1 > height) {
+    x1 -= (y1 - height) * dxdy;
+    y1 = height;
+  }
+  if (y0 >= y1) return;
+
+  // Split where the edge crosses the left and right sides of the box; a piece
+  // left of the box lies flat on its left side (it covers every cell of its
+  // rows), a piece right of it on its right side (it covers none).
+  const double width = m_box.Width();
+  double cuts[4] = {0.0, 0.0, 0.0, 1.0};
+  int count = 1;
+  for (double side : {0.0, width}) {
+    if ((x0 < side) != (x1 < side) && x0 != x1) {
+      const double t = (side - x0) / (x1 - x0);
+      if (t > 0 && t < 1) cuts[count++] = t;
+    }
+  }
+  if (count == 3 && cuts[2] < cuts[1]) std::swap(cuts[1], cuts[2]);
+  cuts[count] = 1.0;
+  for (int i = 0; i < count; ++i) {
+    const double ta = cuts[i];
+    const double tb = cuts[i + 1];
+    if (tb <= ta) continue;
+    const double ya = y0 + (y1 - y0) * ta;
+    const double yb = i + 1 == count ? y1 : y0 + (y1 - y0) * tb;
+    const double xa = std::clamp(x0 + (x1 - x0) * ta, 0.0, width);
+    const double xb = std::clamp(i + 1 == count ? x1 : x0 + (x1 - x0) * tb, 0.0, width);
+    if (yb <= ya) continue;
+    // Rows are walked with a piece of the edge per row.
+    const double slope = (xb - xa) / (yb - ya);
+    const int first = int(std::floor(ya));
+    const int last = std::min(int(std::ceil(yb)), m_box.Height()) - 1;
+    for (int row = first; row <= last; ++row) {
+      const double ra = std::max(ya, double(row));
+      const double rb = std::min(yb, double(row + 1));
+      if (rb <= ra) continue;
+      AddRowPiece(row, xa + (ra - ya) * slope, xa + (rb - ya) * slope, (rb - ra) * dir);
+    }
+  }
+}
+
+// Adds the part of an edge that lies in one row: `d` is its signed height in
+// the row, xa and xb its x at the top and bottom of that part (both inside
+// 0..box width). The value stored per cell is the change of coverage from the
+// cell to its left, so that a running sum along the row gives the cover.
+void TPolygonFiller::AddRowPiece(int row, double xa, double xb, double d) {
+  float* cells = m_cells.data() + size_t(row) * size_t(m_cols);
+  const double lo = std::min(xa, xb);
+  const double hi = std::max(xa, xb);
+  const int c0 = int(lo);  // lo >= 0, so truncation is the floor
+  if (hi <= c0 + 1) {
+    // Within one cell: the area right of the edge is 1 - (mean x - cell left).
+    const double frac = 0.5 * (xa + xb) - c0;
+    cells[c0] += float(d * (1.0 - frac));
+    cells[c0 + 1] += float(d * frac);
+    return;
+  }
+  // Spanning several cells: the share of cell c right of the edge is the
+  // integral over the cell of the fraction of the piece lying left of x, which
+  // rises linearly from 0 at lo to 1 at hi.
+  const double span = hi - lo;
+  const double inv2 = 0.5 / span;
+  auto integral = [&](double x) {  // integral of that fraction from -inf to x
+    if (x <= lo) return 0.0;
+    if (x >= hi) return 0.5 * span + (x - hi);
+    return (x - lo) * (x - lo) * inv2;
+  };
+  const int c_end = int(std::ceil(hi));
+  double prev = 0.0;
+  double left = integral(c0);
+  for (int c = c0; c < c_end; ++c) {
+    const double right = integral(c + 1);
+    const double cur = right - left;
+    cells[c] += float(d * (cur - prev));
+    prev = cur;
+    left = right;
+  }
+  cells[c_end] += float(d * (1.0 - prev));
+}
+
+TRect TPolygonFiller::Fill(const TPixelTarget& target, std::span<const TPolygonContour> contours,
+                           TColor32 color) {
+  const uint32_t color_alpha = color >> 24;
+  if (target.bits == nullptr || target.width <= 0 || target.height <= 0) return {};
+  const TRect clip{0, 0, target.width, target.height};
+  if (!Accumulate(clip, contours)) return {};
+  const int width = m_box.Width();
+  const TColor32 rgb = color & 0x00FFFFFFu;
+  const float scale = float(color_alpha);
+  for (int row = 0; row < m_box.Height(); ++row) {
+    float* cells = m_cells.data() + size_t(row) * size_t(m_cols);
+    TColor32* dst = target.bits + size_t(m_box.Top + row) * size_t(target.stride) + m_box.Left;
+    float acc = 0;
+    for (int c = 0; c < width; ++c) {
+      acc += cells[c];
+      cells[c] = 0;
+      float cov = acc < 0 ? -acc : acc;
+      if (cov > 1) cov = 1;
+      const uint32_t a = uint32_t(cov * scale + 0.5f);
+      if (a == 0) continue;
+      dst[c] = a == 255 ? color : BlendPixel(rgb | (a << 24), dst[c]);
+    }
+    cells[width] = 0;
+    cells[width + 1] = 0;
+  }
+  return color_alpha == 0 ? TRect{} : m_box;
+}
+
+TRect TPolygonFiller::Fill(const TPixelTarget& target, const TPolygonContour& contour,
+                           TColor32 color) {
+  return Fill(target, std::span<const TPolygonContour>(&contour, 1), color);
+}
+
+}  // namespace morvelo
