@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/raster/bitmap32.h"
+#include "core/raster/bmp_io.h"
+
+namespace morvelo {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+uint32_t U32At(const Bytes& b, size_t at) {
+  return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) |
+         (uint32_t(b[at + 3]) << 24);
+}
+void PutU32(Bytes& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+void PutU16(Bytes& b, size_t at, uint16_t v) {
+  b[at] = uint8_t(v);
+  b[at + 1] = uint8_t(v >> 8);
+}
+
+// A BMP file built by hand: headers for `bits` per pixel, the palette (BGRX
+// entries) and the stored rows exactly as given (padding included).
+Bytes MakeBmp(int bits, int32_t width, int32_t height, const Bytes& palette, const Bytes& rows) {
+  Bytes b(54, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  PutU32(b, 2, uint32_t(54 + palette.size() + rows.size()));
+  PutU32(b, 10, uint32_t(54 + palette.size()));
+  PutU32(b, 14, 40);
+  PutU32(b, 18, uint32_t(width));
+  PutU32(b, 22, uint32_t(height));
+  PutU16(b, 26, 1);
+  PutU16(b, 28, uint16_t(bits));
+  PutU32(b, 46, uint32_t(palette.size() / 4));
+  b.insert(b.end(), palette.begin(), palette.end());
+  b.insert(b.end(), rows.begin(), rows.end());
+  return b;
+}
+
+std::vector<TColor32> PixelsOf(const TBitmap32& bmp) {
+  const TColor32* p = bmp.Bits();
+  return p ? std::vector<TColor32>(p, p + size_t(bmp.Width()) * size_t(bmp.Height()))
+           : std::vector<TColor32>{};
+}
+
+TBitmap32 Sample3x2() {
+  TBitmap32 bmp(3, 2);
+  const TColor32 pixels[] = {0xFF0000FFu, 0x80112233u, 0x00000000u,
+                             0xFFFFFFFFu, 0x01020304u, 0xFE00FF00u};
+  for (int i = 0; i < 6; ++i) bmp.Bits()[i] = pixels[i];
+  return bmp;
+}
+
+TEST(BmpWrite, WorkFileLayout) {
+  const Bytes bytes = Sample3x2().WriteImage();
+  ASSERT_EQ(bytes.size(), 54u + 3 * 2 * 4);
+  EXPECT_EQ(bytes[0], 'B');
+  EXPECT_EQ(bytes[1], 'M');
+  struct Field {
+    size_t offset;
+    uint32_t value;
+  } fields[] = {
+      {2, 78},             // total size
+      {6, 0},              // reserved
+      {10, 54},            // pixel offset
+      {14, 40},            // information header size
+      {18, 3},             // width
+      {22, uint32_t(-2)},  // negative height: rows top first
+      {26, 0x00200001},    // 1 plane, 32 bits
+      {30, 0},             // no compression
+      {34, 24},            // image size
+      {38, 0},
+      {42, 0},
+      {46, 0},
+      {50, 0},
+  };
+  for (const Field& f : fields) EXPECT_EQ(U32At(bytes, f.offset), f.value) << "offset " << f.offset;
+  // Blue, green, red, alpha, top row first.
+  EXPECT_EQ(Bytes(bytes.begin() + 54, bytes.begin() + 62),
+            (Bytes{0xFF, 0x00, 0x00, 0xFF, 0x33, 0x22, 0x11, 0x80}));
+  EXPECT_EQ(U32At(bytes, 54 + 3 * 4), 0xFFFFFFFFu);
+}
+
+TEST(BmpRead, RoundTripKeepsSizeAndEveryByte) {
+  for (int w : {0, 1, 3, 17}) {
+    for (int h : {0, 1, 2, 5}) {
+      TBitmap32 src(w, h);
+      for (int i = 0; i < w * h; ++i) src.Bits()[i] = 0x9E3779B9u * uint32_t(i + 1);
+      TBitmap32 back(7, 7);
+      back.FillAll(0xFFFFFFFFu);
+      ASSERT_TRUE(back.ReadImage(src.WriteImage()).ok()) << w << "x" << h;
+      EXPECT_EQ(back.Width(), w);
+      EXPECT_EQ(back.Height(), h);
+      EXPECT_EQ(PixelsOf(back), PixelsOf(src));
+    }
+  }
+}
+
+TEST(BmpRead, PositiveHeightIsBottomUp) {
+  // Two rows of 32-bit pixels, stored bottom row first.
+  const Bytes rows = {1, 2,  3,  4,  5,  6,  7,  8,  // bottom row
+                      9, 10, 11, 12, 13, 14, 15, 16};
+  TBitmap32 bmp;
+  ASSERT_TRUE(bmp.ReadImage(MakeBmp(32, 2, 2, {}, rows)).ok());
+  EXPECT_EQ(PixelsOf(bmp),
+            (std::vector<TColor32>{0x0C0B0A09u, 0x100F0E0Du, 0x04030201u, 0x08070605u}));
+}
+
+TEST(BmpRead, OtherDepthsBecomeOpaque32Bit) {
+  const Bytes palette = {0x10, 0x20, 0x30, 0, 0xFF, 0xEE, 0xDD, 0, 0x01, 0x02, 0x03, 0};
+  const TColor32 p0 = 0xFF302010u, p1 = 0xFFDDEEFFu, p2 = 0xFF030201u;
+  struct Row {
+    const char* name;
+    Bytes file;
+    int width, height;
+    std::vector<TColor32> expected;
+  } rows[] = {
+      {"24-bit bottom-up, rows padded to 4 bytes",
+       MakeBmp(24, 2, 2, {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}),
+       2,
+       2,
+       {0xFF090807u, 0xFF0C0B0Au, 0xFF030201u, 0xFF060504u}},
+      {"24-bit top-down",
+       MakeBmp(24, 1, -2, {}, {1, 2, 3, 0, 4, 5, 6, 0}),
+       1,
+       2,
+       {0xFF030201u, 0xFF060504u}},
+      {"8-bit palette", MakeBmp(8, 3, 1, palette, {2, 0, 1, 0}), 3, 1, {p2, p0, p1}},
+      {"8-bit index past the palette shows black",
+       MakeBmp(8, 1, 1, palette, {200, 0, 0, 0}),
+       1,
+       1,
+       {0xFF000000u}},
+      {"4-bit palette", MakeBmp(4, 3, 1, palette, {0x21, 0x00, 0, 0}), 3, 1, {p2, p1, p0}},
+      {"1-bit palette",
+       MakeBmp(1, 10, 1, palette, {0b10100000, 0b01000000, 0, 0}),
+       10,
+       1,
+       {p1, p0, p1, p0, p0, p0, p0, p0, p0, p1}},
+  };
+  for (const Row& row : rows) {
+    TBitmap32 bmp;
+    Status status = bmp.ReadImage(row.file);
+    ASSERT_TRUE(status.ok()) << row.name << ": " << status.error().message;
+    EXPECT_EQ(bmp.Width(), row.width) << row.name;
+    EXPECT_EQ(bmp.Height(), row.height) << row.name;
+    EXPECT_EQ(PixelsOf(bmp), row.expected) << row.name;
+  }
+}
+
+// Each malformed image must give an error naming the problem and leave the
+// bitmap exactly as it was.
+TEST(BmpRead, MalformedImagesAreRefused) {
+  const Bytes good = Sample3x2().WriteImage();
+  auto with = [&](std::function<void(Bytes&)> change) {
+    Bytes b = good;
+    change(b);
+    return b;
+  };
+  struct Row {
+    const char* name;
+    Bytes file;
+    const char* error;
+  } rows[] = {
+      {"empty", {}, "Not a BMP image"},
+      {"not BM", with([](Bytes& b) { b[1] = 'X'; }), "Not a BMP image"},
+      {"short header", Bytes(good.begin(), good.begin() + 30), "truncated"},
+      {"pixels cut", Bytes(good.begin(), good.end() - 1), "truncated"},
+      {"pixel offset past the end", with([](Bytes& b) { PutU32(b, 10, 0xFFFFFFF0u); }),
+       "truncated"},
+      {"palette past the end", MakeBmp(8, 1, 1, {}, {}), "truncated"},
+      {"RLE compression", with([](Bytes& b) { PutU32(b, 30, 1); }), "Unsupported"},
+      {"bit fields", with([](Bytes& b) { PutU32(b, 30, 3); }), "Unsupported"},
+      {"16 bits", with([](Bytes& b) { PutU16(b, 28, 16); }), "Unsupported"},
+      {"0 bits", with([](Bytes& b) { PutU16(b, 28, 0); }), "Unsupported"},
+      {"old 12-byte header", with([](Bytes& b) { PutU32(b, 14, 12); }), "Unsupported"},
+      {"two planes", with([](Bytes& b) { PutU16(b, 26, 2); }), "Unsupported"},
+      {"negative width", with([](Bytes& b) { PutU32(b, 18, uint32_t(-3)); }), "Invalid"},
+      {"most negative height", with([](Bytes& b) { PutU32(b, 22, 0x80000000u); }), "Invalid"},
+      {"absurd width", with([](Bytes& b) { PutU32(b, 18, 0x7FFFFFFFu); }), "too large"},
+      {"too many pixels", with([](Bytes& b) {
+         PutU32(b, 18, 20000);
+         PutU32(b, 22, 20000);
+       }),
+       "too large"},
+      {"large but missing pixels", with([](Bytes& b) {
+         PutU32(b, 18, 16000);
+         PutU32(b, 22, uint32_t(-16000));
+       }),
+       "truncated"},
+  };
+  for (const Row& row : rows) {
+    TBitmap32 bmp(2, 1);
+    bmp.FillAll(0xFF123456u);
+    Status status = bmp.ReadImage(row.file);
+    ASSERT_FALSE(status.ok()) << row.name;
+    EXPECT_NE(status.error().message.find(row.error), std::string::npos)
+        << row.name << ": " << status.error().message;
+    EXPECT_EQ(bmp.Width(), 2) << row.name;
+    EXPECT_EQ(PixelsOf(bmp), (std::vector<TColor32>{0xFF123456u, 0xFF123456u})) << row.name;
+
+    std::istringstream in(std::string(row.file.begin(), row.file.end()));
+    EXPECT_FALSE(bmp.ReadImage(in).ok()) << row.name << " (stream)";
+    EXPECT_EQ(bmp.Width(), 2) << row.name;
+  }
+}
+
+TEST(BmpStream, ReadsExactlyOneImageFromAStream) {
+  const TBitmap32 src = Sample3x2();
+  std::stringstream stream;
+  ASSERT_TRUE(src.WriteImage(stream).ok());
+  stream << "after";
+  TBitmap32 back;
+  ASSERT_TRUE(back.ReadImage(stream).ok());
+  EXPECT_EQ(PixelsOf(back), PixelsOf(src));
+  std::string rest;
+  stream >> rest;
+  EXPECT_EQ(rest, "after");
+}
+
+TEST(BmpFile, WriteAndReadBackThroughAFile) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "bmp_test";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "picture.jpg").string();  // the extension is not looked at
+  const TBitmap32 src = Sample3x2();
+  ASSERT_TRUE(src.WriteImageFile(path).ok());
+  EXPECT_EQ(std::filesystem::file_size(path), 78u);
+  TBitmap32 back;
+  ASSERT_TRUE(back.ReadImageFile(path).ok());
+  EXPECT_EQ(PixelsOf(back), PixelsOf(src));
+
+  Status missing = back.ReadImageFile((dir / "missing.bmp").string());
+  ASSERT_FALSE(missing.ok());
+  EXPECT_NE(missing.error().message.find("missing.bmp"), std::string::npos);
+  EXPECT_FALSE(src.WriteImageFile((dir / "no-such-dir" / "x.bmp").string()).ok());
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace morvelo
