@@ -298,6 +298,16 @@ class Handler(BaseHTTPRequestHandler):
         return False
 
 
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # Clients that give up (a cancelled upload, a redirect limit) are normal here.
+        if isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
+            return
+        super().handle_error(request, client_address)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--port", type=int, default=8765, help="0 picks a free port")
@@ -314,8 +324,7 @@ def main():
     options = parser.parse_args()
 
     service = Service(options)
-    server = ThreadingHTTPServer(("127.0.0.1", options.port), Handler)
-    server.daemon_threads = True
+    server = Server(("127.0.0.1", options.port), Handler)
     server.service = service
     service.port = server.server_address[1]
     print("PORT %d" % service.port, flush=True)

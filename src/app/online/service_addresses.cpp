@@ -1,0 +1,62 @@
+#include "app/online/service_addresses.h"
+
+#include <QDesktopServices>
+
+namespace morvelo::app {
+
+namespace {
+
+QString FromEnvironmentOr(const char* name, const char* built_in) {
+  QString value = qEnvironmentVariable(name).trimmed();
+  if (value.isEmpty()) value = QString::fromUtf8(built_in);
+  while (value.endsWith(u'/')) value.chop(1);
+  return value;
+}
+
+// The maker's microblog page is a fixed address outside our services.
+constexpr char kMicroblogAddress[] = "https://weibo.com/vornel";
+constexpr char kDriverPackagePath[] = "/Vornel手绘板驱动程序.zip";
+
+}  // namespace
+
+QString ServiceAddress(Service service) {
+  switch (service) {
+    case Service::kAccount:
+      return FromEnvironmentOr("MORVELO_ACCOUNT_URL", MORVELO_ACCOUNT_URL);
+    case Service::kUpdate:
+      return FromEnvironmentOr("MORVELO_UPDATE_URL", MORVELO_UPDATE_URL);
+    case Service::kDownload:
+      return FromEnvironmentOr("MORVELO_DOWNLOAD_URL", MORVELO_DOWNLOAD_URL);
+    case Service::kSite:
+      return FromEnvironmentOr("MORVELO_SITE_URL", MORVELO_SITE_URL);
+  }
+  return QString();
+}
+
+QUrl WebLinkAddress(WebLink link) {
+  const QString site = ServiceAddress(Service::kSite);
+  switch (link) {
+    case WebLink::kRegistration:
+      return QUrl(site + "/register.html");
+    case WebLink::kPasswordReset:
+      return QUrl(site + "/sitecp.html?action=forget");
+    case WebLink::kWorksCentre:
+      return QUrl(site + "/space.html");
+    case WebLink::kProductSite:
+      return QUrl(site + "/");
+    case WebLink::kMicroblog:
+      return QUrl(QString::fromUtf8(kMicroblogAddress));
+    case WebLink::kDriverPackage:
+      return QUrl(ServiceAddress(Service::kDownload) + QString::fromUtf8(kDriverPackagePath));
+  }
+  return QUrl();
+}
+
+void OpenWebLink(WebLink link) { QDesktopServices::openUrl(WebLinkAddress(link)); }
+
+bool IsWebAddress(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https");
+}
+
+}  // namespace morvelo::app
