@@ -1,0 +1,368 @@
+#include "core/raster/device_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/raster/bitmap32.h"
+#include "core/raster/canvas_utils.h"
+
+namespace morvelo {
+namespace {
+
+constexpr TColor32 kBlack = 0xFF000000u;
+constexpr TColor kRed = 0x0000FF;  // TColor: red in the low byte
+constexpr TColor32 kRed32 = 0xFFFF0000u;
+
+// A bitmap filled with one colour that records the rectangles it reports.
+struct Canvas {
+  TBitmap32 bitmap;
+  std::vector<TRect> changes;
+
+  Canvas(int w, int h, TColor32 fill) : bitmap(w, h) {
+    bitmap.FillAll(fill);
+    bitmap.SetChangeHandler([this](const TRect& r) { changes.push_back(r); });
+  }
+  TDeviceCanvas& dc() { return bitmap.DeviceCanvas(); }
+  TColor32 At(int x, int y) const { return bitmap.PixelAt(x, y); }
+  // '#' where the pixel is `ink`, '.' where it is anything else.
+  std::string Picture(TColor32 ink) const {
+    std::string out;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+      for (int x = 0; x < bitmap.Width(); ++x) out += At(x, y) == ink ? '#' : '.';
+      out += '\n';
+    }
+    return out;
+  }
+  std::vector<TColor32> Pixels() const {
+    return std::vector<TColor32>(bitmap.Bits(), bitmap.Bits() + bitmap.Width() * bitmap.Height());
+  }
+};
+
+TEST(DeviceCanvasTest, OnePixelRectangleOutlinesLeftToRightMinusOne) {
+  Canvas c(7, 6, kBlack);
+  c.dc().Pen().SetColor(kRed);
+  c.dc().Brush().SetStyle(TBrushStyle::bsClear);
+  c.dc().Rectangle(4, 4, 1, 1);  // corners in any order
+  EXPECT_EQ(c.Picture(kRed32),
+            ".......\n"
+            ".###...\n"
+            ".#.#...\n"
+            ".###...\n"
+            ".......\n"
+            ".......\n");
+  EXPECT_EQ(c.changes.back(), (TRect{1, 1, 4, 4}));
+
+  Canvas filled(7, 6, kBlack);
+  filled.dc().Pen().SetColor(kRed);
+  filled.dc().Brush().SetColor(0x00FF00);
+  filled.dc().Rectangle(1, 1, 5, 5);
+  EXPECT_EQ(filled.At(1, 1), kRed32);
+  EXPECT_EQ(filled.At(2, 2), 0xFF00FF00u);
+  EXPECT_EQ(filled.At(3, 3), 0xFF00FF00u);
+  EXPECT_EQ(filled.At(4, 4), kRed32);
+  EXPECT_EQ(filled.At(5, 5), kBlack);
+}
+
+TEST(DeviceCanvasTest, OnePixelEllipseAndPolygonOutlines) {
+  Canvas e(8, 6, kBlack);
+  e.dc().Pen().SetColor(kRed);
+  e.dc().Brush().SetStyle(TBrushStyle::bsClear);
+  e.dc().Ellipse(0, 0, 8, 6);
+  EXPECT_EQ(e.Picture(kRed32),
+            "..####..\n"
+            ".#....#.\n"
+            "#......#\n"
+            "#......#\n"
+            ".#....#.\n"
+            "..####..\n");
+
+  Canvas p(7, 6, kBlack);
+  p.dc().Pen().SetColor(kRed);
+  p.dc().Brush().SetColor(0x00FF00);
+  const std::vector<TPoint> triangle = {{1, 1}, {5, 1}, {1, 5}};
+  p.dc().Polygon(triangle);
+  // Polygon vertices are inclusive: the outline reaches x = 5 and y = 5.
+  EXPECT_EQ(p.Picture(kRed32),
+            ".......\n"
+            ".#####.\n"
+            ".#..#..\n"
+            ".#.#...\n"
+            ".##....\n"
+            ".#.....\n");
+  EXPECT_EQ(p.At(2, 2), 0xFF00FF00u);
+}
+
+TEST(DeviceCanvasTest, LineToLeavesTheEndOutAndMovesThePen) {
+  Canvas c(6, 3, kBlack);
+  c.dc().Pen().SetColor(kRed);
+  c.dc().MoveTo(0, 1);
+  c.dc().LineTo(4, 1);
+  EXPECT_EQ(c.Picture(kRed32), "......\n####..\n......\n");
+  EXPECT_EQ(c.dc().PenPos(), (TPoint{4, 1}));
+  EXPECT_EQ(c.changes.back(), (TRect{0, 1, 4, 2}));
+
+  // DrawCanvasLine sets the width first: a 3-pixel pen covers three rows
+  // and its round end reaches past the end point.
+  Canvas wide(12, 7, kBlack);
+  wide.dc().Pen().SetColor(kRed);
+  DrawCanvasLine(wide.bitmap, {2, 3}, {8, 3}, 3);
+  EXPECT_EQ(wide.dc().Pen().Width(), 3);
+  EXPECT_EQ(wide.At(8, 3), kRed32);
+  EXPECT_EQ(wide.At(5, 2), kRed32);
+  EXPECT_EQ(wide.At(5, 4), kRed32);
+  EXPECT_EQ(wide.At(5, 5), kBlack);
+}
+
+TEST(DeviceCanvasTest, DashPenDrawsThreeWidthsOnAndOneOff) {
+  Canvas c(40, 6, kBlack);
+  c.dc().Pen().SetColor(0x00FF00);
+  c.dc().Pen().SetMode(TPenMode::pmXor);
+  c.dc().Pen().SelectHandle(CreateDashPen(2, kRed));
+  EXPECT_EQ(c.dc().Pen().Mode(), TPenMode::pmXor);  // the mode stays with the canvas
+  c.dc().MoveTo(0, 3);
+  c.dc().LineTo(30, 3);
+  std::string row2, row3;
+  for (int x = 0; x < 32; ++x) {
+    row2 += c.At(x, 2) == kRed32 ? '#' : '.';
+    row3 += c.At(x, 3) == kRed32 ? '#' : '.';
+  }
+  // Flat ends: nothing beyond the segment, no row outside the width.
+  EXPECT_EQ(row2, "######..######..######..######..");
+  EXPECT_EQ(row3, row2);
+  EXPECT_EQ(c.At(3, 1), kBlack);
+  EXPECT_EQ(c.At(3, 4), kBlack);
+  // Changing a property rebuilds a plain round-ended pen.
+  c.dc().Pen().SetWidth(2);
+  EXPECT_FALSE(c.dc().Pen().IsGeometric());
+  EXPECT_EQ(c.dc().Pen().Style(), TPenStyle::psDash);
+}
+
+// XOR drawing onto the black preview key shows the pen colour, opaque, and
+// the same drawing again restores the key, for every shape the previews and
+// shapes use, with wide pens and each brush.
+TEST(DeviceCanvasTest, XorTwiceRestoresAndPaintsEachPixelOnce) {
+  const std::vector<TPoint> star = {{5, 5}, {35, 25}, {5, 25}, {35, 5}, {20, 35}};
+  struct Case {
+    const char* name;
+    std::function<void(TDeviceCanvas&)> draw;
+  };
+  const std::vector<Case> cases = {
+      {"line",
+       [](TDeviceCanvas& dc) {
+         dc.MoveTo(3, 4);
+         dc.LineTo(33, 21);
+       }},
+      {"dashed line",
+       [](TDeviceCanvas& dc) {
+         dc.Pen().SelectHandle(CreateDashPen(3, 0x123456));
+         dc.MoveTo(3, 34);
+         dc.LineTo(36, 4);
+       }},
+      {"rectangle", [](TDeviceCanvas& dc) { dc.Rectangle(30, 30, 4, 6); }},
+      {"ellipse", [](TDeviceCanvas& dc) { dc.Ellipse(4, 6, 33, 27); }},
+      {"round rect",
+       [](TDeviceCanvas& dc) {
+         dc.RoundRect({4, 6, 33, 27}, 10, 8);
+       }},
+      {"polygon", [&](TDeviceCanvas& dc) { dc.Polygon(star); }},
+      {"polyline", [&](TDeviceCanvas& dc) { dc.Polyline(star); }},
+      {"pie",
+       [](TDeviceCanvas& dc) {
+         dc.Pie({4, 4, 34, 30}, {19, 4}, {19, 30});
+       }},
+  };
+  for (int width : {1, 2, 5}) {
+    for (TBrushStyle brush :
+         {TBrushStyle::bsSolid, TBrushStyle::bsClear, TBrushStyle::bsDiagCross}) {
+      for (const Case& k : cases) {
+        Canvas c(40, 40, kBlack);
+        TDeviceCanvas& dc = c.dc();
+        dc.Pen().SetMode(TPenMode::pmXor);
+        dc.Pen().SetColor(0x00FF00);
+        dc.Pen().SetWidth(width);
+        dc.Brush().SetColor(0x00FF00);
+        dc.Brush().SetStyle(brush);
+        const std::vector<TColor32> before = c.Pixels();
+        k.draw(dc);
+        const std::vector<TColor32> once = c.Pixels();
+        size_t drawn = 0;
+        for (TColor32 p : once) {
+          EXPECT_TRUE(p == kBlack || p == 0xFF00FF00u || p == 0xFF563412u)
+              << k.name << " width " << width << ": " << std::hex << p;
+          drawn += p != kBlack;
+        }
+        EXPECT_GT(drawn, 0u) << k.name;
+        if (brush == TBrushStyle::bsSolid && std::string(k.name) == "rectangle") {
+          // Pen and brush share no pixel: the inside is one solid colour.
+          for (int y = 6 + width; y < 30 - width; ++y) {
+            for (int x = 4 + width; x < 30 - width; ++x) ASSERT_EQ(c.At(x, y), 0xFF00FF00u);
+          }
+        }
+        dc.MoveTo(0, 0);
+        k.draw(dc);
+        EXPECT_EQ(c.Pixels(), before) << k.name << " width " << width;
+      }
+    }
+  }
+}
+
+TEST(DeviceCanvasTest, HatchBrushesPaintTheirPatternAndLeaveGapsUntouched) {
+  struct Case {
+    TBrushStyle style;
+    std::function<bool(int, int)> line;
+  };
+  const std::vector<Case> cases = {
+      {TBrushStyle::bsHorizontal, [](int, int y) { return y % 8 == 0; }},
+      {TBrushStyle::bsVertical, [](int x, int) { return x % 8 == 0; }},
+      {TBrushStyle::bsFDiagonal, [](int x, int y) { return (x - y + 64) % 8 == 0; }},
+      {TBrushStyle::bsBDiagonal, [](int x, int y) { return (x + y) % 8 == 7; }},
+      {TBrushStyle::bsCross, [](int x, int y) { return x % 8 == 0 || y % 8 == 0; }},
+      {TBrushStyle::bsDiagCross,
+       [](int x, int y) { return (x - y + 64) % 8 == 0 || (x + y) % 8 == 7; }},
+  };
+  for (const Case& k : cases) {
+    Canvas c(24, 20, kBlack);
+    // A background that differs everywhere, alpha included, shows any
+    // pixel touched by mistake.
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 24; ++x) c.bitmap.SetPixelUnchecked(x, y, Color32(x, y, 7, 100 + x));
+    }
+    c.dc().Brush().SetColor(kRed);
+    c.dc().Brush().SetStyle(k.style);
+    c.dc().FillRect({3, 2, 21, 19});
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 24; ++x) {
+        const bool inside = x >= 3 && x < 21 && y >= 2 && y < 19;
+        const TColor32 expected = inside && k.line(x, y) ? kRed32 : Color32(x, y, 7, 100 + x);
+        ASSERT_EQ(c.At(x, y), expected) << int(k.style) << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(DeviceCanvasTest, SettingAClearBrushColourMakesItSolid) {
+  TBrush brush;
+  brush.SetStyle(TBrushStyle::bsClear);
+  brush.SetColor(kRed);
+  EXPECT_EQ(brush.Style(), TBrushStyle::bsSolid);
+  brush.SetStyle(TBrushStyle::bsClear);  // the style set last wins
+  EXPECT_EQ(brush.Style(), TBrushStyle::bsClear);
+  brush.SetStyle(TBrushStyle::bsCross);
+  brush.SetColor(0);
+  EXPECT_EQ(brush.Style(), TBrushStyle::bsCross);
+}
+
+TEST(DeviceCanvasTest, PixelsReadColourBitsAndWriteOpaque) {
+  Canvas c(3, 2, 0x00000000u);
+  c.bitmap.SetPixelUnchecked(1, 0, 0x80102030u);
+  EXPECT_EQ(c.dc().GetPixel(1, 0), 0x302010);  // alpha ignored, bytes swapped
+  EXPECT_EQ(c.dc().GetPixel(0, 0), 0);
+  for (const TPoint p : {TPoint{-1, 0}, TPoint{3, 0}, TPoint{0, 2}, TPoint{0, -1}}) {
+    EXPECT_EQ(c.dc().GetPixel(p.X, p.Y), -1);
+  }
+  c.dc().SetPixel(2, 1, 0x0000FF);
+  EXPECT_EQ(c.At(2, 1), kRed32);
+  EXPECT_EQ(c.changes.back(), (TRect{2, 1, 3, 2}));
+  c.dc().SetPixel(5, 5, 0x0000FF);  // outside: nothing, no crash
+  // Copy-mode drawing on transparent pixels makes them opaque.
+  c.dc().Pen().SetColor(0x00FF00);
+  c.dc().MoveTo(0, 0);
+  c.dc().LineTo(1, 0);
+  EXPECT_EQ(c.At(0, 0), 0xFF00FF00u);
+}
+
+TEST(DeviceCanvasTest, ClipRegionLimitsFills) {
+  Canvas c(20, 20, kBlack);
+  const TRegion clip = TRegion::FromEllipse({0, 0, 20, 20});
+  c.dc().SelectClipRgn(clip);
+  c.dc().Brush().SetColor(kRed);
+  c.dc().FillRect({0, 0, 20, 20});
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 20; ++x) ASSERT_EQ(c.At(x, y) == kRed32, clip.Contains(x, y));
+  }
+  c.dc().SelectClipRgn(std::nullopt);
+  c.dc().FillRect({0, 0, 1, 1});
+  EXPECT_EQ(c.At(0, 0), kRed32);
+}
+
+// A ring of border colour with ink inside; the fill runs from the centre.
+TEST(DeviceCanvasTest, FloodFillStopsAtTheBorderColourAndTheEdge) {
+  Canvas c(12, 10, 0x00000000u);  // transparent black reads as colour 0
+  c.dc().Pen().SetColor(0x0000FF);
+  c.dc().Brush().SetStyle(TBrushStyle::bsClear);
+  c.dc().Rectangle(2, 2, 9, 8);                   // red ring
+  c.bitmap.SetPixelUnchecked(5, 5, 0xFF00FF00u);  // other colours are filled over
+  c.dc().Brush().SetColor(0xFF0000);              // blue
+  EXPECT_TRUE(c.dc().FloodFill(4, 4, 0x0000FF));
+  EXPECT_EQ(c.Picture(0xFF0000FFu),
+            "............\n"
+            "............\n"
+            "............\n"
+            "...#####....\n"
+            "...#####....\n"
+            "...#####....\n"
+            "...#####....\n"
+            "............\n"
+            "............\n"
+            "............\n");
+  EXPECT_EQ(c.changes.back(), (TRect{3, 3, 8, 7}));
+  // Outside the ring the fill runs to the bitmap's edge and around the ring,
+  // alpha ignored when comparing with the border.
+  EXPECT_TRUE(c.dc().FloodFill(0, 0, 0x0000FF));
+  EXPECT_EQ(c.At(11, 9), 0xFF0000FFu);
+  EXPECT_EQ(c.At(2, 2), kRed32);
+  // Starting on the border colour or outside draws nothing.
+  EXPECT_FALSE(c.dc().FloodFill(2, 2, 0x0000FF));
+  EXPECT_FALSE(c.dc().FloodFill(-1, 0, 0x0000FF));
+  // A negative border colour matches no pixel: everything connected fills.
+  c.dc().Brush().SetColor(0x00FF00);
+  EXPECT_TRUE(c.dc().FloodFill(0, 0, -1));
+  std::string all;
+  for (int y = 0; y < 10; ++y) all += "############\n";
+  EXPECT_EQ(c.Picture(0xFF00FF00u), all);
+}
+
+TEST(DeviceCanvasTest, HatchedFloodFillKeepsGapsAndTerminates) {
+  // A hatched fill leaves pixels that still differ from the border; the
+  // walk must not come back to them.
+  Canvas c(17, 17, kBlack);
+  c.dc().Brush().SetColor(kRed);
+  c.dc().Brush().SetStyle(TBrushStyle::bsCross);
+  EXPECT_TRUE(c.dc().FloodFill(3, 3, 0xFFFFFF));
+  for (int y = 0; y < 17; ++y) {
+    for (int x = 0; x < 17; ++x) {
+      ASSERT_EQ(c.At(x, y), (x % 8 == 0 || y % 8 == 0) ? kRed32 : kBlack) << x << "," << y;
+    }
+  }
+}
+
+TEST(DeviceCanvasTest, FloodFillSurvivesATallCanvasAndAMaze) {
+  // 16384 rows of a one-pixel-wide serpentine path: deep for a recursive
+  // fill, long for a scanline one.
+  Canvas tall(3, 16384, kBlack);
+  for (int y = 1; y < 16384; y += 2) {
+    tall.bitmap.SetPixelUnchecked(y % 4 == 1 ? 0 : 2, y, 0xFFFFFFFFu);
+    tall.bitmap.SetPixelUnchecked(1, y, 0xFFFFFFFFu);
+  }
+  tall.dc().Brush().SetColor(kRed);
+  EXPECT_TRUE(tall.dc().FloodFill(0, 0, 0xFFFFFF));
+  EXPECT_EQ(tall.At(2, 16382), kRed32);
+  EXPECT_EQ(tall.At(0, 16383), kRed32);
+  EXPECT_EQ(tall.At(1, 16383), 0xFFFFFFFFu);
+
+  // A comb of one-pixel teeth: every tooth is its own seed.
+  Canvas comb(4001, 300, kBlack);
+  for (int x = 1; x < 4001; x += 2) {
+    for (int y = 1; y < 300; ++y) comb.bitmap.SetPixelUnchecked(x, y, 0xFFFFFFFFu);
+  }
+  comb.dc().Brush().SetColor(kRed);
+  EXPECT_TRUE(comb.dc().FloodFill(0, 299, 0xFFFFFF));
+  EXPECT_EQ(comb.At(4000, 299), kRed32);
+  EXPECT_EQ(comb.At(3999, 150), 0xFFFFFFFFu);
+}
+
+}  // namespace
+}  // namespace morvelo
