@@ -1,0 +1,732 @@
+#include "core/drawing/tool_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "core/drawing/text_lines.h"
+#include "core/palettes/fill_styles.h"
+#include "core/raster/bitmap32.h"
+#include "core/raster/device_canvas.h"
+#include "core/raster/text_rasterizer.h"
+
+namespace morvelo {
+
+namespace {
+
+constexpr char kPenSizeKey[] = "Varo2ToolsPenSize";
+constexpr char kColorTypeKey[] = "Varo2ToolsMyColorType";
+constexpr char kClearScreenQuestion[] = "确定要清屏吗？";
+constexpr char kDriverMissingQuestion[] =
+    "毛笔驱动程序载入失败，请确认系统是否安装Vornel手绘板专用驱动程序。\n\n "
+    "(注：毛笔字的书写需要配合Vornel专用手绘板)\n\n您是否下载?";
+constexpr char kTabletOpenFailed[] =
+    "毛笔字驱动程序载入失败！\n\na.请确认系统是否安装Vornel手绘板专用驱动程序？\r\rb."
+    "确认Vornel手绘板是否连接在电脑上？";
+
+constexpr int kEraserSquare = 20;
+constexpr int kWheelStep = 25;
+constexpr int kTextPointSize = 11;
+
+TRect NormalisedRect(TPoint a, TPoint b) {
+  return TRect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+}
+
+bool AllBlank(const std::vector<std::string>& lines) {
+  return std::all_of(lines.begin(), lines.end(), IsBlankText);
+}
+
+}  // namespace
+
+ToolController::ToolController(CanvasModel& canvas, DrawingHost& host, TabletDevice* tablet_or_null,
+                               LibraryShapeRenderer* shapes_or_null)
+    : m_canvas(canvas), m_host(host), m_tablet(tablet_or_null), m_shapes(shapes_or_null) {
+  m_stroke_line.SetLineEndStyle(TLineEndStyle::Round);
+}
+
+void ToolController::SetCursor(CanvasCursor cursor) {
+  m_cursor = cursor;
+  m_host.SetCanvasCursor(cursor);
+}
+
+// ---------------------------------------------------------------------------
+// Tool switching
+
+void ToolController::CommitPending() {
+  m_down_attached = m_move_attached = m_up_attached = true;
+  if (m_canvas.HasCanvas() && m_canvas.FloatingLayer().Shown()) StampFloatingPiece();
+  if (m_state.Tool == TTool::Text) CommitText();
+}
+
+void ToolController::StampFloatingPiece() {
+  TBitmapLayer& floating = m_canvas.FloatingLayer();
+  TBitmap32& piece = floating.Bitmap();
+  TBitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
+  // dmTransparent keyed on 0x00000000: empty pixels of the piece leave the
+  // ink under its new place alone; another placement size stretches it.
+  (void)piece.TransferTo(&drawing, RoundRect(floating.Placement()), piece.BoundsRect());
+  floating.SetShown(false);
+  floating.LowerToBottom();
+  m_selected_box = TRect{};
+  m_host.HideSelectionBox();
+  m_canvas.SetSelection(nullptr);
+  m_canvas.DrawingLayer().RaiseToTop();
+  ButtonDefaultClick();
+}
+
+void ToolController::SelectBrushPen(int kind) {
+  const bool fountain = kind == 1000;
+  SetCursor(fountain ? CanvasCursor::FountainPen : CanvasCursor::BrushPen);
+  m_state.Tool = TTool::Pen;
+  m_state.PenSize = fountain ? 2 : 1;
+  m_state.PressureDivisor =
+      fountain ? kDivisorFountainPen : (kind == 100 ? kDivisorBrushMedium : kDivisorBrushSmall);
+  m_host.StoreSetting(kPenSizeKey, fountain ? "2" : "1");
+  EnableTablet(true);
+}
+
+void ToolController::ButtonDefaultClick() {
+  m_state.Tool = TTool::Pointer;
+  SetCursor(CanvasCursor::Default);
+  m_host.FocusCanvas();
+}
+
+void ToolController::Button_MClick() {
+  CommitPending();
+  SelectBrushPen(100);
+  m_state.BrushKind = kBrushKindMedium;
+}
+
+void ToolController::SpeedButton28Click() {
+  CommitPending();
+  SelectBrushPen(200);
+  m_state.BrushKind = kBrushKindSmall;
+}
+
+void ToolController::Button_GClick() {
+  CommitPending();
+  SelectBrushPen(1000);
+  m_state.BrushKind = kBrushKindFountainPen;
+}
+
+void ToolController::Button_QClick() {
+  CommitPending();
+  m_state.Tool = TTool::Pen;
+  m_state.PressureDivisor = kDivisorPencil;
+  m_state.PressureWidth = 0;
+  SetCursor(CanvasCursor::Pen);
+  EnableTablet(false);
+  m_state.BrushKind = kBrushKindPencil;
+}
+
+void ToolController::SpeedButton9Click() {
+  CommitPending();
+  m_state.Tool = TTool::Airbrush;
+  m_state.PressureDivisor = kDivisorPencil;
+  m_state.PressureWidth = 0;
+  SetCursor(CanvasCursor::Pen);
+  EnableTablet(false);
+}
+
+void ToolController::Button_EClick() {
+  CommitPending();
+  SetCursor(CanvasCursor::Eraser);
+  m_state.Tool = TTool::Eraser;
+  m_state.EraserSize = kEraserSquare;
+}
+
+void ToolController::SpeedButton22Click() {
+  CommitPending();
+  m_state.Tool = TTool::Eraser;
+  SetCursor(CanvasCursor::Eraser);
+  m_state.EraserSize = 0;
+}
+
+void ToolController::SpeedButton11Click() {
+  CommitPending();
+  m_state.Tool = TTool::AreaMove;
+  SetCursor(CanvasCursor::Cross);
+  m_canvas.ClearOverlay();
+}
+
+void ToolController::SpeedButton4Click() {
+  CommitPending();
+  m_state.Tool = TTool::ColorFill;
+  SetCursor(CanvasCursor::ColorFill);
+}
+
+void ToolController::SpeedButton13Click() {
+  CommitPending();
+  m_state.Tool = TTool::Line;
+  m_state.ToolVariant = kLineDashed;
+  SetCursor(CanvasCursor::Cross);
+}
+
+void ToolController::actStraightLine1_1Execute() {
+  CommitPending();
+  m_state.Tool = TTool::Line;
+  m_state.ToolVariant = kLineFree;
+  SetCursor(CanvasCursor::Cross);
+}
+
+void ToolController::actStraightLine2_1Execute() {
+  CommitPending();
+  m_state.Tool = TTool::Line;
+  m_state.ToolVariant = kLineVertical;
+  SetCursor(CanvasCursor::Cross);
+}
+
+void ToolController::actStraightLine3_1Execute() {
+  CommitPending();
+  m_state.Tool = TTool::Line;
+  m_state.ToolVariant = kLineHorizontal;
+  SetCursor(CanvasCursor::Cross);
+}
+
+void ToolController::SpeedButton7Click() {
+  CommitPending();
+  m_state.Tool = TTool::Rectangle;
+  SetCursor(CanvasCursor::Cross);
+}
+
+void ToolController::SpeedButton8Click() {
+  CommitPending();
+  m_state.Tool = TTool::Circle;
+  SetCursor(CanvasCursor::Cross);
+}
+
+void ToolController::ButtonTextClick() {
+  CommitPending();
+  m_state.Tool = TTool::Text;
+  m_state.ToolVariant = 0;
+  SetCursor(CanvasCursor::TextBeam);
+}
+
+void ToolController::SpeedButton2Click() {
+  CommitPending();
+  if (m_host.AskYesNo(kClearScreenQuestion, MessageIcon::Question)) m_canvas.ClearDrawing();
+}
+
+void ToolController::SelectLibraryShape(uint8_t kind, CanvasCursor cursor) {
+  CommitPending();
+  m_state.ShapeKind = kind;
+  m_state.Tool = TTool::LibraryShape;
+  SetCursor(cursor);
+}
+
+void ToolController::ButtonOkClick() {
+  CommitPending();
+  ButtonDefaultClick();
+}
+
+void ToolController::ButtonCancelClick() {
+  m_host.HideTextPanel();
+  ButtonDefaultClick();
+}
+
+void ToolController::WMPenSize(uint8_t pen_size) {
+  m_state.PenSize = pen_size;
+  m_state.Tool = TTool::Pen;
+  m_state.PressureDivisor = kDivisorPencil;
+  m_state.PressureWidth = 0;
+  SetCursor(CanvasCursor::Pen);
+  m_host.StoreSetting(kPenSizeKey, std::to_string(pen_size));
+  EnableTablet(false);
+}
+
+void ToolController::WMColorType(uint8_t color_type) {
+  CommitPending();
+  m_state.ColorType = color_type;
+  m_state.CurrentColor = PaletteColor(color_type);
+  m_host.StoreSetting(kColorTypeKey, std::to_string(color_type));
+}
+
+// ---------------------------------------------------------------------------
+// Keys, wheel, double click
+
+void ToolController::FormKeyPress(char32_t ch) {
+  // The window sees keys before the focused control. Letting a shortcut act
+  // while the text panel (or any edit field) is being typed into would switch
+  // tools and commit half-typed text at every "e", "g", "m", "q" or digit, so
+  // shortcuts only act while no text input has the focus.
+  if (m_host.TextInputHasFocus()) return;
+  if (ch >= U'1' && ch <= U'8') {
+    const uint8_t size = uint8_t(ch - U'0');
+    m_state.PenSize = size;
+    WMPenSize(size);
+    m_host.PenSizeGlyphChanged(size);
+  } else if (ch == U'e') {
+    Button_EClick();
+  } else if (ch == U'q') {
+    Button_QClick();
+  } else if (ch == U'm') {
+    Button_MClick();
+  }
+  if (ch == U'g') Button_GClick();
+}
+
+void ToolController::PaintBoxMouseWheelUp() { m_host.ScrollCanvasBy(-kWheelStep); }
+void ToolController::PaintBoxMouseWheelDown() { m_host.ScrollCanvasBy(kWheelStep); }
+void ToolController::FormMouseWheel(int delta) { m_host.ScrollCanvasLines(delta < 0 ? 1 : -1); }
+
+void ToolController::PaintBoxDblClick() {
+  if (m_canvas.HasCanvas() && m_canvas.FloatingLayer().Shown()) CommitPending();
+}
+
+// ---------------------------------------------------------------------------
+// The canvas handlers
+
+void ToolController::ViewMouseDown(TMouseButton button, int x, int y) {
+  if (m_down_attached) PaintBoxMouseDown(button, x, y);
+}
+void ToolController::ViewMouseMove(int x, int y) {
+  if (m_move_attached) PaintBoxMouseMove(x, y);
+}
+void ToolController::ViewMouseUp(TMouseButton button, int x, int y) {
+  if (m_up_attached) PaintBoxMouseUp(button, x, y);
+}
+
+void ToolController::PaintBoxMouseDown(TMouseButton button, int x, int y) {
+  m_state.StartPoint = m_state.CurrentPoint = TPoint{x, y};
+  if (button != TMouseButton::mbLeft || !m_canvas.HasCanvas()) return;
+  m_state.Dragging = true;
+  m_state.PressureWidth = 0;
+  // Pure black never draws: XOR of 0 onto the preview would leave nothing.
+  if (m_state.CurrentColor == 0) m_state.CurrentColor = 1;
+  TDeviceCanvas& preview = m_canvas.PreviewLayer().Bitmap().DeviceCanvas();
+  preview.Pen().SetMode(TPenMode::pmXor);
+  preview.Pen().SetStyle(TPenStyle::psSolid);
+  preview.Brush().SetColor(m_state.CurrentColor);
+  preview.Pen().SetColor(m_state.CurrentColor);
+  preview.Pen().SetWidth(m_state.PenSize);
+  try {
+    switch (m_state.Tool) {
+      case TTool::Text:
+        PressText(x, y);
+        break;
+      case TTool::LibraryShape:
+        m_shape_bounds = TRect{x, y, x, y};
+        break;
+      case TTool::ColorFill:
+        PressColorFill(x, y);
+        break;
+      default:
+        break;
+    }
+  } catch (const std::exception&) {
+    // A failed press draws nothing; the drag still runs.
+  }
+}
+
+void ToolController::PaintBoxMouseMove(int x, int y) {
+  if (!m_canvas.HasCanvas() || !m_state.Dragging) return;
+  try {
+    m_canvas.DrawingLayer().RaiseToTop();
+    TDeviceCanvas& dc = m_canvas.DrawingLayer().Bitmap().DeviceCanvas();
+    dc.Brush().SetColor(m_state.CurrentColor);
+    dc.Pen().SetColor(m_state.CurrentColor);
+    switch (m_state.Tool) {
+      case TTool::Pen:
+        MovePenFamily(x, y);
+        break;
+      case TTool::Airbrush:
+        MoveAirbrush(x, y);
+        break;
+      case TTool::Line:
+        MoveLine(x, y);
+        break;
+      case TTool::Rectangle:
+      case TTool::Circle:
+        MoveShape(x, y);
+        break;
+      case TTool::LibraryShape:
+        m_shape_bounds = NormalisedRect(m_state.StartPoint, TPoint{x, y});
+        m_state.CurrentPoint = TPoint{x, y};
+        break;
+      case TTool::Eraser:
+        if (m_state.EraserSize != 0)
+          MoveEraser(x, y);
+        else
+          MoveAreaClear(x, y);
+        break;
+      case TTool::AreaMove:
+        MoveAreaMove(x, y);
+        break;
+      default:
+        break;
+    }
+  } catch (const std::exception&) {
+    // The move is simply not drawn.
+  }
+}
+
+void ToolController::PaintBoxMouseUp(TMouseButton /*button*/, int /*x*/, int /*y*/) {
+  if (!m_canvas.HasCanvas()) {
+    m_state.Dragging = false;
+    return;
+  }
+  try {
+    if (m_state.Tool == TTool::Eraser && m_state.EraserSize == 0) {
+      ReleaseAreaClear();
+    } else if (m_state.Tool == TTool::AreaMove) {
+      ReleaseAreaMove();
+    } else if (m_state.Tool == TTool::Line || m_state.Tool == TTool::Rectangle ||
+               m_state.Tool == TTool::Circle) {
+      CommitPreview();
+    }
+    if (m_state.Tool == TTool::LibraryShape) ReleaseLibraryShape();
+  } catch (const std::exception&) {
+  }
+  m_state.Dragging = false;
+}
+
+// ---------------------------------------------------------------------------
+// Freehand strokes
+
+void ToolController::MovePenFamily(int x, int y) {
+  m_state.CurrentPoint = TPoint{x, y};
+  TBitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
+  const TColor32 ink = ToColor32(m_state.CurrentColor);
+  if (m_state.PressureDivisor == kDivisorFountainPen || m_state.PressureDivisor == kDivisorPencil) {
+    DrawStraightLine(m_state.StartPoint, m_state.CurrentPoint, drawing, ink,
+                     float(int(m_state.PenSize) + int(m_state.PressureWidth)));
+  } else {
+    DrawBrushSegment(x, y, drawing, ink);
+  }
+  m_state.StartPoint = TPoint{x, y};
+}
+
+void ToolController::DrawStraightLine(TPoint from, TPoint to, TBitmap32& bitmap, TColor32 color,
+                                      float width) {
+  m_stroke_line.SetArrowStyle(TArrowEnd::Start, 0);
+  m_stroke_line.SetArrowStyle(TArrowEnd::End, 0);
+  const TFixedPoint points[] = {TFixedPoint{from.X * kFixedOne, from.Y * kFixedOne},
+                                TFixedPoint{to.X * kFixedOne, to.Y * kFixedOne}};
+  m_stroke_line.SetLinePoints(points);
+  m_stroke_line.DrawWideLine(&bitmap, color, width, 0);
+  // Thin strokes get a hard one-pixel core so they never look broken.
+  if (width <= 2.0f) bitmap.PlotLine(from.X, from.Y, to.X, to.Y, color);
+}
+
+void ToolController::DrawBrushSegment(int x, int y, TBitmap32& bitmap, TColor32 color) {
+  float x0 = m_state.LastX, y0 = m_state.LastY;
+  const float w0 = m_state.LastWidth;
+  const float dx = (float(x) - x0) / 5.0f, dy = (float(y) - y0) / 5.0f;
+  const float divisor = float(m_state.PressureDivisor);
+  const float w1 = float(m_state.Packet.NormalPressure) / divisor;
+  const float dw = (w1 - w0) / 5.0f;
+  const TColor32 shadow = ToColor32(m_state.CurrentColor);
+  bitmap.BeginChanges();
+  for (int i = 0; i < 5; ++i) {
+    bitmap.BeginChanges();
+    const TFixedPoint points[] = {FixedPoint(x0, y0), FixedPoint(x0 + dx, y0 + dy)};
+    m_stroke_line.SetLinePoints(points);
+    m_stroke_line.DrawWideLine(&bitmap, color, w0 + float(i) * dw, 0);
+    if (m_host.ShadowChecked()) {
+      for (int k = 0; k < 2; ++k) {
+        const auto outline = m_stroke_line.WideLineOutline(2.0f);
+        DrawOutlineShadow(bitmap, outline, 5, 5, 0, shadow, true, false);
+      }
+    }
+    x0 += dx;
+    y0 += dy;
+    bitmap.EndChanges();
+    bitmap.NotifyChanged();
+  }
+  bitmap.EndChanges();
+  bitmap.NotifyChanged();
+  m_state.LastX = x0;
+  m_state.LastY = y0;
+  m_state.LastWidth = float(m_state.Packet.NormalPressure) / divisor;
+}
+
+void ToolController::MoveAirbrush(int x, int y) {
+  m_state.CurrentPoint = TPoint{x, y};
+  SprayDots(TPoint{x, y}, 10, m_state.CurrentColor, m_canvas.DrawingLayer().Bitmap());
+  m_state.StartPoint = TPoint{x, y};
+}
+
+void ToolController::FixSpraySeed(uint32_t seed) {
+  m_random.Seed(seed);
+  m_fixed_seed = true;
+}
+
+void ToolController::SprayDots(TPoint centre, int count, TColor color, TBitmap32& bitmap) {
+  if (!m_fixed_seed) m_random.Seed(ClockSeed());
+  TDeviceCanvas& dc = bitmap.DeviceCanvas();
+  for (const TPoint& d : SprayOffsets(count, m_random))
+    dc.SetPixel(centre.X + d.X, centre.Y + d.Y, color);
+}
+
+// ---------------------------------------------------------------------------
+// Lines, rectangles and circles: XOR preview, commit on release
+
+void ToolController::MoveLine(int x, int y) {
+  TBitmapLayer& layer = m_canvas.PreviewLayer();
+  layer.SetShown(true);
+  layer.RaiseToTop();
+  TDeviceCanvas& dc = layer.Bitmap().DeviceCanvas();
+  const TPoint s = m_state.StartPoint;
+  TPoint& c = m_state.CurrentPoint;
+  auto line = [&dc](TPoint p, TPoint q) {
+    dc.MoveTo(p.X, p.Y);
+    dc.LineTo(q.X, q.Y);
+  };
+  switch (m_state.ToolVariant) {
+    case kLineDashed: {
+      const TColor ink = m_state.CurrentColor == 0 ? 1 : m_state.CurrentColor;
+      const TPen saved = dc.Pen();
+      dc.Pen().SelectHandle(
+          TGeometricPen{ink, m_state.PenSize, TPenStyle::psDash, TPenEndCap::Flat});
+      line(s, c);
+      c = TPoint{x, y};
+      line(s, c);
+      m_state.LastEndPoint = TPoint{x, y};
+      dc.Pen() = saved;
+      break;
+    }
+    case kLineFree:
+      line(s, c);
+      c = TPoint{x, y};
+      line(s, c);
+      m_state.LastEndPoint = TPoint{x, y};
+      break;
+    case kLineVertical:
+      line(s, TPoint{s.X, c.Y});
+      c = TPoint{x, y};
+      line(s, TPoint{s.X, c.Y});
+      m_state.LastEndPoint = TPoint{s.X, y};
+      break;
+    case kLineHorizontal:
+      line(s, TPoint{c.X, s.Y});
+      c = TPoint{x, y};
+      line(s, TPoint{c.X, s.Y});
+      m_state.LastEndPoint = TPoint{x, s.Y};
+      break;
+    default:
+      c = TPoint{x, y};
+      break;
+  }
+}
+
+void ToolController::MoveShape(int x, int y) {
+  TBitmapLayer& layer = m_canvas.PreviewLayer();
+  layer.SetShown(true);
+  layer.RaiseToTop();
+  TDeviceCanvas& dc = layer.Bitmap().DeviceCanvas();
+  ApplyFillStyle(dc.Brush(), m_state.ToolVariant);
+  const bool circle = m_state.Tool == TTool::Circle;
+  auto draw = [&](TPoint a, TPoint b) {
+    if (circle)
+      dc.Ellipse(a.X, a.Y, b.X, b.Y);
+    else
+      dc.Rectangle(a.X, a.Y, b.X, b.Y);
+  };
+  draw(m_state.StartPoint, m_state.CurrentPoint);
+  m_state.CurrentPoint = TPoint{x, y};
+  draw(m_state.StartPoint, m_state.CurrentPoint);
+}
+
+void ToolController::CommitPreview() {
+  TBitmapLayer& preview = m_canvas.PreviewLayer();
+  TBitmap32& bitmap = preview.Bitmap();
+  (void)bitmap.TransferTo(&m_canvas.DrawingLayer().Bitmap(), RoundRect(preview.Placement()),
+                          bitmap.BoundsRect());
+  m_canvas.ClearOverlay();
+}
+
+// ---------------------------------------------------------------------------
+// Region tools
+
+void ToolController::MoveEraser(int x, int y) {
+  TBitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
+  drawing.FillBlock(TRect{x, y, x + kEraserSquare, y + kEraserSquare}, drawing.OuterColor());
+}
+
+void ToolController::MoveAreaClear(int x, int y) {
+  m_state.CurrentPoint = TPoint{x, y};
+  m_selected_box = NormalisedRect(m_state.StartPoint, m_state.CurrentPoint);
+  m_host.ShowSelectionBox(m_selected_box);
+}
+
+void ToolController::ReleaseAreaClear() {
+  TBitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
+  drawing.FillBlock(NormalisedRect(m_state.StartPoint, m_state.CurrentPoint), drawing.OuterColor());
+  m_selected_box = TRect{};
+  m_host.HideSelectionBox();
+}
+
+void ToolController::MoveAreaMove(int x, int y) {
+  m_canvas.ClearOverlay();
+  m_selected_box = NormalisedRect(m_state.StartPoint, TPoint{x, y});
+  m_host.ShowSelectionBox(m_selected_box);
+  m_state.CurrentPoint = TPoint{x, y};
+}
+
+void ToolController::ReleaseAreaMove() {
+  const TRect r = m_selected_box;
+  if (r.Width() < 1 || r.Height() < 1) {
+    m_selected_box = TRect{};
+    m_host.HideSelectionBox();
+    ButtonDefaultClick();
+    return;
+  }
+  m_host.HideSelectionBox();
+  TBitmapLayer& floating = m_canvas.FloatingLayer();
+  TBitmap32& piece = floating.Bitmap();
+  TBitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
+  floating.SetShown(true);
+  floating.SetScaleWithView(true);
+  piece.SetDimensions(r.Width(), r.Height());
+  piece.SetDrawMode(TDrawMode::dmTransparent);
+  piece.SetOuterColor(piece.PixelAt(0, 0));
+  floating.SetPlacement(TFloatRect{float(r.Left), float(r.Top), float(r.Right), float(r.Bottom)});
+  floating.RaiseToTop();
+  // The drawing layer transfers with its own dmBlend: opaque ink arrives
+  // unchanged and empty pixels stay 0x00000000, the piece's key colour.
+  (void)drawing.TransferTo(&piece, piece.BoundsRect(), r);
+  drawing.FillBlock(r, drawing.OuterColor());
+  ButtonDefaultClick();
+  m_canvas.SetSelection(nullptr);
+  m_canvas.SetSelection(&floating);
+  m_selected_box = TRect{};
+}
+
+void ToolController::PressColorFill(int x, int y) {
+  TBitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
+  TDeviceCanvas& dc = drawing.DeviceCanvas();
+  ApplyFillStyle(dc.Brush(), m_state.ToolVariant);
+  // Colour after style: a clear brush turns solid, so style 0 fills solid.
+  dc.Brush().SetColor(m_state.CurrentColor);
+  dc.Pen().SetColor(m_state.CurrentColor);
+  const TColor c0 = dc.GetPixel(x, y);
+  if (c0 < 0) return;
+  // The border is the nearest different colour leftward along the clicked
+  // row; a row of one colour up to the edge means the clicked colour itself,
+  // so a uniform area is left alone instead of being flooded whole.
+  TColor border = c0;
+  for (int i = x - 1; i >= 0; --i) {
+    const TColor c = dc.GetPixel(i, y);
+    if (c != c0) {
+      border = c;
+      break;
+    }
+  }
+  dc.FloodFill(x, y, border);
+}
+
+// ---------------------------------------------------------------------------
+// Library shapes
+
+void ToolController::ReleaseLibraryShape() {
+  const TRect bounds = m_shape_bounds;
+  m_shape_bounds = TRect{};
+  if (m_shapes && !bounds.IsEmpty()) {
+    LibraryShapeParams params;
+    params.Kind = m_state.ShapeKind;
+    params.PenColor = params.BrushColor = m_state.CurrentColor;
+    params.PenWidth = m_state.PenSize;
+    params.FillStyle = m_state.ToolVariant;
+    params.Gradient = m_state.ShapeGradient != 0;
+    params.GradientColor = m_gradient_color;
+    (void)m_shapes->RenderShape(m_canvas.DrawingLayer().Bitmap(), bounds, params);
+  }
+  ButtonDefaultClick();
+}
+
+// ---------------------------------------------------------------------------
+// Text
+
+TColor ToolController::InverseCanvasColor() const {
+  return InverseColor(m_host.ResolveColor(m_canvas.CanvasColor()));
+}
+
+void ToolController::PressText(int x, int y) {
+  m_host.ShowTextPanel(TPoint{x, y}, m_canvas.CanvasColor(), InverseCanvasColor(), kTextPointSize,
+                       AllBlank(m_host.TextPanelLines()));
+}
+
+void ToolController::CommitText() {
+  const auto lines = m_host.TextPanelLines();
+  if (AllBlank(lines) || !m_canvas.HasCanvas()) {
+    m_host.HideTextPanel();
+    return;
+  }
+  const TextPanelFont panel_font = m_host.TextPanelFontInfo();
+  TFont font;
+  font.Name = panel_font.Name;
+  font.Size = panel_font.PointSize;
+  font.Color = TextInkColor(panel_font.Color, m_host.ResolveColor(m_canvas.CanvasColor()));
+  font.Bold = panel_font.Bold;
+  font.Italic = panel_font.Italic;
+  font.Underline = panel_font.Underline;
+  TBitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
+  drawing.SetTextFont(font);
+  const TPoint at = m_host.TextPanelPosition();
+  DrawTextLines(TPoint{at.X + 2, at.Y + 2}, lines, drawing);
+  m_host.ClearTextPanel();
+  m_host.HideTextPanel();
+}
+
+// ---------------------------------------------------------------------------
+// Tablet
+
+int ToolController::EnableTablet(bool enable) {
+  if (enable && (m_tablet == nullptr || !m_tablet->IsAvailable())) {
+    if (m_host.AskYesNo(kDriverMissingQuestion, MessageIcon::Warning)) m_host.OfferDriverDownload();
+    return 0;
+  }
+  if (!enable) {
+    if (!m_tablet_open) return 0;
+    m_tablet_enabled = false;
+    return m_tablet->Enable(false) ? 1 : 0;
+  }
+  if (!m_tablet_open) {
+    m_tablet_open = m_tablet->Open();
+    if (!m_tablet_open) {
+      m_host.ShowNotification(kTabletOpenFailed);
+      return 0;
+    }
+  }
+  m_tablet_enabled = true;
+  return m_tablet->Enable(true) ? 1 : 0;
+}
+
+void ToolController::HandleTabletPacket(const TabletPacket& packet) {
+  try {
+    m_state.Packet = packet;
+    const int cx = packet.X, cy = packet.Y;
+    if (m_state.BrushKind != kBrushKindMedium && m_state.BrushKind != kBrushKindSmall) {
+      m_state.LastX = float(cx);
+      m_state.LastY = float(cy);
+      m_state.PressureWidth = uint16_t(packet.NormalPressure / m_state.PressureDivisor);
+      return;
+    }
+    if (packet.Buttons == 1) {
+      if (m_state.PenDown) {
+        PaintBoxMouseMove(cx, cy);
+        m_move_attached = true;
+        return;
+      }
+      // The touch: ordinary pointer input is detached until later packets
+      // reattach the move and release handlers.
+      m_down_attached = m_move_attached = m_up_attached = false;
+      m_state.LastX = float(cx);
+      m_state.LastY = float(cy);
+      m_state.LastWidth = float(packet.NormalPressure) / float(m_state.PressureDivisor);
+      m_state.PenDown = true;
+      PaintBoxMouseDown(TMouseButton::mbLeft, cx, cy);
+      m_down_attached = true;
+      return;
+    }
+    if (m_state.PenDown) {
+      PaintBoxMouseUp(TMouseButton::mbLeft, cx, cy);
+      m_up_attached = true;
+    }
+    m_state.PenDown = false;
+  } catch (const std::exception&) {
+    // A packet that fails is dropped.
+  }
+}
+
+}  // namespace morvelo

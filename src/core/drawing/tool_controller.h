@@ -1,0 +1,147 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/drawing/canvas_model.h"
+#include "core/drawing/drawing_host.h"
+#include "core/drawing/drawing_state.h"
+#include "core/drawing/library_shape_renderer.h"
+#include "core/drawing/spray_generator.h"
+#include "core/raster/layer_stack.h"
+#include "core/raster/line32.h"
+
+namespace morvelo {
+
+// The tools of the main window: tool switching, keys, the three canvas
+// handlers and the tablet packet handler, over one CanvasModel. Coordinates
+// are canvas pixels. The controller reaches the user interface only through
+// its DrawingHost; errors inside the canvas handlers are swallowed (the move
+// is simply not drawn), as drawing must never stop the pointer.
+class ToolController {
+ public:
+  // `tablet_or_null` absent means no tablet driver for the whole run;
+  // `shapes_or_null` absent makes the library-shape tool place nothing.
+  ToolController(CanvasModel& canvas, DrawingHost& host, TabletDevice* tablet_or_null = nullptr,
+                 LibraryShapeRenderer* shapes_or_null = nullptr);
+
+  DrawingState& State() { return m_state; }
+  const DrawingState& State() const { return m_state; }
+  CanvasModel& Canvas() { return m_canvas; }
+
+  // Finishes whatever the previous tool left floating: stamps a moved piece
+  // and returns to the pointer; commits pending text while Tool is text.
+  void CommitPending();
+  // kind 100: medium brush pen, 200: small brush pen, 1000: fountain pen.
+  void SelectBrushPen(int kind);
+
+  // Tool buttons.
+  void ButtonDefaultClick();         // "指针"
+  void Button_MClick();              // "毛笔(中)"
+  void SpeedButton28Click();         // "(小)"
+  void Button_GClick();              // "钢笔"
+  void Button_QClick();              // "铅笔"
+  void SpeedButton9Click();          // "喷枪"
+  void Button_EClick();              // eraser
+  void SpeedButton22Click();         // "区域清除"
+  void SpeedButton11Click();         // "区域移动"
+  void SpeedButton4Click();          // "颜色填充"
+  void SpeedButton13Click();         // "虚线"
+  void actStraightLine1_1Execute();  // "直线"
+  void actStraightLine2_1Execute();  // "竖线"
+  void actStraightLine3_1Execute();  // "横线"
+  void SpeedButton7Click();          // "长方形"
+  void SpeedButton8Click();          // "圆形"
+  void ButtonTextClick();            // "输入文字"
+  void SpeedButton2Click();          // "清屏": asks, then clears the drawing
+  // The shape chooser picked `kind`: the library-shape tool places it once.
+  void SelectLibraryShape(uint8_t kind, CanvasCursor cursor);
+
+  // Text panel buttons.
+  void ButtonOkClick();
+  void ButtonCancelClick();
+
+  // Messages of the palettes.
+  void WMPenSize(uint8_t pen_size);
+  void WMColorType(uint8_t color_type);
+
+  // A typed character, seen by the window before the focused control.
+  void FormKeyPress(char32_t ch);
+  void PaintBoxMouseWheelUp();
+  void PaintBoxMouseWheelDown();
+  void FormMouseWheel(int delta);
+  void PaintBoxDblClick();
+
+  // The canvas handlers, called by the view (through the View* entries
+  // below) and by the tablet packet handler.
+  void PaintBoxMouseDown(TMouseButton button, int x, int y);
+  void PaintBoxMouseMove(int x, int y);
+  void PaintBoxMouseUp(TMouseButton button, int x, int y);
+
+  // Ordinary pointer input from the view. The tablet packet handler detaches
+  // these while a brush stroke runs from the pen, exactly as the view's
+  // handlers were swapped out: ignored input is simply dropped.
+  void ViewMouseDown(TMouseButton button, int x, int y);
+  void ViewMouseMove(int x, int y);
+  void ViewMouseUp(TMouseButton button, int x, int y);
+
+  // Switches the tablet context on or off, opening it on the first enable.
+  // Returns the driver's answer of the last enable call, or 0.
+  int EnableTablet(bool enable);
+  bool TabletContextOpen() const { return m_tablet_open; }
+  bool TabletEnabled() const { return m_tablet_enabled; }
+  // One pen packet, position already in canvas pixels.
+  void HandleTabletPacket(const TabletPacket& packet);
+
+  // The freehand drawing routines, on `bitmap`.
+  void DrawStraightLine(TPoint from, TPoint to, TBitmap32& bitmap, TColor32 color, float width);
+  void DrawBrushSegment(int x, int y, TBitmap32& bitmap, TColor32 color);
+  void SprayDots(TPoint centre, int count, TColor color, TBitmap32& bitmap);
+  // Fixes the airbrush generator's seed for the next sprays instead of
+  // reseeding from the clock (tests).
+  void FixSpraySeed(uint32_t seed);
+
+  CanvasCursor Cursor() const { return m_cursor; }
+  // The gradient end colour of library shapes (the canvas background colour
+  // of the settings).
+  void SetShapeGradientColor(TColor color) { m_gradient_color = color; }
+
+ private:
+  void SetCursor(CanvasCursor cursor);
+  void MovePenFamily(int x, int y);
+  void MoveAirbrush(int x, int y);
+  void MoveLine(int x, int y);
+  void MoveShape(int x, int y);
+  void MoveEraser(int x, int y);
+  void MoveAreaClear(int x, int y);
+  void MoveAreaMove(int x, int y);
+  void ReleaseAreaClear();
+  void ReleaseAreaMove();
+  void ReleaseLibraryShape();
+  void CommitPreview();
+  void PressColorFill(int x, int y);
+  void PressText(int x, int y);
+  void CommitText();
+  void StampFloatingPiece();
+  TColor InverseCanvasColor() const;
+
+  CanvasModel& m_canvas;
+  DrawingHost& m_host;
+  TabletDevice* m_tablet;
+  LibraryShapeRenderer* m_shapes;
+  DrawingState m_state;
+  TLine32 m_stroke_line;
+  SprayRandom m_random;
+  bool m_fixed_seed = false;
+  CanvasCursor m_cursor = CanvasCursor::Default;
+  bool m_tablet_open = false;
+  bool m_tablet_enabled = false;
+  bool m_down_attached = true;
+  bool m_move_attached = true;
+  bool m_up_attached = true;
+  TRect m_selected_box;  // the rubber band of area clear and area move
+  TRect m_shape_bounds;  // the library shape being placed
+  TColor m_gradient_color = 0xFFFFFF;
+};
+
+}  // namespace morvelo

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+
+#include "core/raster/device_canvas.h"
+
+namespace morvelo {
+
+// Fill styles 0..7 as kept in the drawing state's ToolVariant and the
+// setting "ShapeBrushStyle": none, solid, then six hatches.
+inline constexpr int kFillStyleCount = 8;
+
+// The brush style of a fill style, or nothing for a number outside 0..7.
+//   0 bsClear, 1 bsSolid, 2 bsBDiagonal (/), 3 bsCross, 4 bsDiagCross,
+//   5 bsFDiagonal (\), 6 bsHorizontal, 7 bsVertical
+std::optional<TBrushStyle> FillStyleBrush(int fill_style);
+
+// Sets the brush's style for `fill_style`; a number outside 0..7 leaves the
+// brush unchanged. Because setting a clear brush's colour makes it solid,
+// callers that must keep "no fill" set the colour first and this last.
+void ApplyFillStyle(TBrush& brush, int fill_style);
+
+}  // namespace morvelo

@@ -1,0 +1,578 @@
+#include "core/drawing/tool_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "core/raster/bitmap32.h"
+#include "core/raster/line32.h"
+#include "fake_host.h"
+
+namespace morvelo {
+namespace {
+
+constexpr TColor kBlue = 0xFF0000;  // TColor: blue in bits 16-23
+constexpr TColor32 kBlue32 = 0xFF0000FF;
+constexpr TColor32 kGreen32 = 0xFF00FF00;
+
+class ToolControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(canvas.SetupCanvas(80, 60, 0xFFFFFF).ok()); }
+
+  TBitmap32& Drawing() { return canvas.DrawingLayer().Bitmap(); }
+  TColor32 Px(int x, int y) { return Drawing().PixelAt(x, y); }
+
+  // A left-button drag through `points`: press at the first, moves to the
+  // rest, release at the last.
+  void Drag(std::initializer_list<TPoint> points) {
+    auto it = points.begin();
+    ctl.ViewMouseDown(TMouseButton::mbLeft, it->X, it->Y);
+    TPoint last = *it;
+    for (++it; it != points.end(); ++it) {
+      ctl.ViewMouseMove(it->X, it->Y);
+      last = *it;
+    }
+    ctl.ViewMouseUp(TMouseButton::mbLeft, last.X, last.Y);
+  }
+
+  int CountWhere(const TBitmap32& b, const std::function<bool(TColor32)>& pred) {
+    int n = 0;
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) n += pred(b.PixelAt(x, y)) ? 1 : 0;
+    return n;
+  }
+
+  bool SameBitmaps(const TBitmap32& a, const TBitmap32& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x)
+        if (a.PixelAt(x, y) != b.PixelAt(x, y)) return false;
+    return true;
+  }
+
+  CanvasModel canvas;
+  FakeHost host;
+  FakeTablet tablet;
+  ToolController ctl{canvas, host, &tablet};
+};
+
+// ---------------------------------------------------------------------------
+// Tool table
+
+TEST_F(ToolControllerTest, ToolButtonsSetToolDivisorSizeKindCursorAndTablet) {
+  struct Row {
+    const char* name;
+    void (ToolController::*click)();
+    TTool tool;
+    uint16_t divisor;
+    int pen_size;  // -1: unchanged (stays 5)
+    uint8_t brush_kind;
+    CanvasCursor cursor;
+    bool tablet_enabled;
+  };
+  const Row rows[] = {
+      {"pointer", &ToolController::ButtonDefaultClick, TTool::Pointer, 2047, -1, 0,
+       CanvasCursor::Default, false},
+      {"pencil", &ToolController::Button_QClick, TTool::Pen, 2047, -1, 0, CanvasCursor::Pen, false},
+      {"fountain", &ToolController::Button_GClick, TTool::Pen, 680, 2, 3, CanvasCursor::FountainPen,
+       true},
+      {"brush medium", &ToolController::Button_MClick, TTool::Pen, 100, 1, 1,
+       CanvasCursor::BrushPen, true},
+      {"brush small", &ToolController::SpeedButton28Click, TTool::Pen, 200, 1, 2,
+       CanvasCursor::BrushPen, true},
+      {"airbrush", &ToolController::SpeedButton9Click, TTool::Airbrush, 2047, -1, 0,
+       CanvasCursor::Pen, false},
+      {"eraser", &ToolController::Button_EClick, TTool::Eraser, 2047, -1, 0, CanvasCursor::Eraser,
+       false},
+      {"area clear", &ToolController::SpeedButton22Click, TTool::Eraser, 2047, -1, 0,
+       CanvasCursor::Eraser, false},
+      {"area move", &ToolController::SpeedButton11Click, TTool::AreaMove, 2047, -1, 0,
+       CanvasCursor::Cross, false},
+      {"colour fill", &ToolController::SpeedButton4Click, TTool::ColorFill, 2047, -1, 0,
+       CanvasCursor::ColorFill, false},
+      {"dashed line", &ToolController::SpeedButton13Click, TTool::Line, 2047, -1, 0,
+       CanvasCursor::Cross, false},
+      {"vertical line", &ToolController::actStraightLine2_1Execute, TTool::Line, 2047, -1, 0,
+       CanvasCursor::Cross, false},
+      {"rectangle", &ToolController::SpeedButton7Click, TTool::Rectangle, 2047, -1, 0,
+       CanvasCursor::Cross, false},
+      {"circle", &ToolController::SpeedButton8Click, TTool::Circle, 2047, -1, 0,
+       CanvasCursor::Cross, false},
+      {"text", &ToolController::ButtonTextClick, TTool::Text, 2047, -1, 0, CanvasCursor::TextBeam,
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CanvasModel fresh_canvas;
+    ASSERT_TRUE(fresh_canvas.SetupCanvas(10, 10, 0xFFFFFF).ok());
+    FakeHost fresh_host;
+    FakeTablet fresh_tablet;
+    ToolController c(fresh_canvas, fresh_host, &fresh_tablet);
+    c.State().PenSize = 5;
+    (c.*row.click)();
+    EXPECT_EQ(c.State().Tool, row.tool);
+    EXPECT_EQ(c.State().PressureDivisor, row.divisor);
+    EXPECT_EQ(c.State().PenSize, row.pen_size < 0 ? 5 : row.pen_size);
+    EXPECT_EQ(c.State().BrushKind, row.brush_kind);
+    EXPECT_EQ(fresh_host.cursor, row.cursor);
+    EXPECT_EQ(c.TabletEnabled(), row.tablet_enabled);
+  }
+}
+
+TEST_F(ToolControllerTest, ButtonsSetTheirVariantsAndEraserSizes) {
+  ctl.Button_EClick();
+  EXPECT_EQ(ctl.State().EraserSize, 20);
+  ctl.SpeedButton22Click();
+  EXPECT_EQ(ctl.State().EraserSize, 0);
+  ctl.State().ToolVariant = 5;
+  ctl.SpeedButton13Click();
+  EXPECT_EQ(ctl.State().ToolVariant, kLineDashed);
+  ctl.actStraightLine1_1Execute();
+  EXPECT_EQ(ctl.State().ToolVariant, kLineFree);
+  ctl.actStraightLine3_1Execute();
+  EXPECT_EQ(ctl.State().ToolVariant, kLineHorizontal);
+  ctl.ButtonTextClick();
+  EXPECT_EQ(ctl.State().ToolVariant, 0);
+  // The airbrush keeps the kind of the previous pen button.
+  ctl.Button_MClick();
+  ctl.SpeedButton9Click();
+  EXPECT_EQ(ctl.State().BrushKind, kBrushKindMedium);
+  EXPECT_EQ(host.settings["Varo2ToolsPenSize"], "1");
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+TEST_F(ToolControllerTest, ShortcutKeys) {
+  ctl.FormKeyPress(U'2');
+  EXPECT_EQ(ctl.State().PenSize, 2);
+  EXPECT_EQ(ctl.State().Tool, TTool::Pen);
+  EXPECT_EQ(ctl.State().PressureDivisor, kDivisorPencil);
+  EXPECT_EQ(host.glyph_size, 2);
+  EXPECT_EQ(host.settings["Varo2ToolsPenSize"], "2");
+
+  ctl.FormKeyPress(U'e');
+  EXPECT_EQ(ctl.State().Tool, TTool::Eraser);
+  ctl.FormKeyPress(U'm');
+  EXPECT_EQ(ctl.State().PressureDivisor, kDivisorBrushMedium);
+  ctl.FormKeyPress(U'q');
+  EXPECT_EQ(ctl.State().PressureDivisor, kDivisorPencil);
+  ctl.FormKeyPress(U'g');
+  EXPECT_EQ(ctl.State().PressureDivisor, kDivisorFountainPen);
+
+  for (char32_t ignored : {U'0', U'9', U'E', U'G', U'x'}) {
+    ctl.FormKeyPress(ignored);
+    EXPECT_EQ(ctl.State().PressureDivisor, kDivisorFountainPen);
+    EXPECT_EQ(ctl.State().PenSize, 2);
+  }
+}
+
+TEST_F(ToolControllerTest, ShortcutsAreIgnoredWhileTypingText) {
+  ctl.ButtonTextClick();
+  host.lines = {"abc 1"};
+  host.text_focus = true;
+  for (char32_t ch : {U'a', U'e', U'g', U'm', U'q', U'1'}) ctl.FormKeyPress(ch);
+  EXPECT_EQ(ctl.State().Tool, TTool::Text);
+  EXPECT_EQ(ctl.State().PenSize, 2);
+  EXPECT_EQ(host.lines.size(), 1u);  // nothing committed
+}
+
+TEST_F(ToolControllerTest, WheelScrollsByTwentyFivePixels) {
+  ctl.PaintBoxMouseWheelDown();
+  ctl.PaintBoxMouseWheelDown();
+  ctl.PaintBoxMouseWheelUp();
+  EXPECT_EQ(host.scrolled, 25);
+  ctl.FormMouseWheel(-120);
+  EXPECT_EQ(host.scrolled_lines, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Freehand strokes
+
+TEST_F(ToolControllerTest, PressAloneDrawsNothingAndBlackBecomesRedOne) {
+  ctl.Button_QClick();
+  ctl.State().CurrentColor = 0;
+  Drag({{10, 10}});
+  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c != 0; }), 0);
+  EXPECT_EQ(ctl.State().CurrentColor, 1);
+  Drag({{10, 10}, {30, 10}});
+  EXPECT_EQ(Px(20, 10), 0xFF010000u);
+}
+
+TEST_F(ToolControllerTest, PencilAddsAHardLineOnlyUpToWidthTwo) {
+  for (int size : {2, 3}) {
+    SCOPED_TRACE(size);
+    ASSERT_TRUE(canvas.SetupCanvas(80, 60, 0xFFFFFF).ok());
+    ctl.Button_QClick();
+    ctl.State().PenSize = uint8_t(size);
+    Drag({{5, 7}, {40, 30}});
+
+    TBitmap32 want(80, 60);
+    TLine32 line;
+    line.SetLineEndStyle(TLineEndStyle::Round);
+    const TFixedPoint pts[] = {FixedPoint(5, 7), FixedPoint(40, 30)};
+    line.SetLinePoints(pts);
+    line.DrawWideLine(&want, kBlue32, float(size), 0);
+    if (size == 2) want.PlotLine(5, 7, 40, 30, kBlue32);
+    EXPECT_TRUE(SameBitmaps(Drawing(), want));
+  }
+}
+
+TEST_F(ToolControllerTest, FountainPenAddsPressureWidth) {
+  ctl.Button_GClick();
+  TabletPacket packet;
+  packet.Buttons = 1;
+  packet.NormalPressure = 1400;
+  ctl.ViewMouseDown(TMouseButton::mbLeft, 5, 30);
+  ctl.HandleTabletPacket(packet);
+  EXPECT_EQ(ctl.State().PressureWidth, 2);
+  ctl.ViewMouseMove(60, 30);
+  // PenSize 2 + 2: four rows fully covered around y = 30.
+  for (int y : {28, 29, 30, 31}) EXPECT_EQ(Px(30, y), kBlue32) << y;
+  EXPECT_EQ(Px(30, 26), 0u);
+  EXPECT_EQ(Px(30, 33), 0u);
+}
+
+// The brush segment against the same wide line driven by hand: five
+// sub-segments whose widths step from the last width to the new pressure.
+TEST_F(ToolControllerTest, BrushSegmentStepsFiveWidthsAndShadow) {
+  int plain_inked = 0;
+  for (bool shadow : {false, true}) {
+    SCOPED_TRACE(shadow);
+    ASSERT_TRUE(canvas.SetupCanvas(80, 60, 0xFFFFFF).ok());
+    host.shadow = shadow;
+    ctl.Button_MClick();
+    ctl.State().LastX = 10;
+    ctl.State().LastY = 20;
+    ctl.State().LastWidth = 2;
+    ctl.State().Packet.NormalPressure = 1200;  // w1 = 12
+    ctl.DrawBrushSegment(60, 30, Drawing(), kBlue32);
+    EXPECT_FLOAT_EQ(ctl.State().LastX, 60);
+    EXPECT_FLOAT_EQ(ctl.State().LastY, 30);
+    EXPECT_FLOAT_EQ(ctl.State().LastWidth, 12);
+
+    TBitmap32 want(80, 60);
+    TLine32 line;
+    line.SetLineEndStyle(TLineEndStyle::Round);
+    float x0 = 10, y0 = 20;
+    for (int i = 0; i < 5; ++i) {
+      const TFixedPoint pts[] = {FixedPoint(x0, y0), FixedPoint(x0 + 10, y0 + 2)};
+      line.SetLinePoints(pts);
+      line.DrawWideLine(&want, kBlue32, 2.0f + float(i) * 2.0f, 0);
+      if (shadow) {
+        for (int k = 0; k < 2; ++k) {
+          const auto outline = line.WideLineOutline(2.0f);
+          DrawOutlineShadow(want, outline, 5, 5, 0, kBlue32, true, false);
+        }
+      }
+      x0 += 10;
+      y0 += 2;
+    }
+    EXPECT_TRUE(SameBitmaps(Drawing(), want));
+    // The shadow adds faded outlines beyond the plain stroke.
+    const int inked = CountWhere(Drawing(), [](TColor32 c) { return c != 0; });
+    if (shadow) {
+      EXPECT_GT(inked, plain_inked);
+    } else {
+      plain_inked = inked;
+    }
+  }
+}
+
+TEST_F(ToolControllerTest, AirbrushWritesAtMostElevenPixelsNearThePointer) {
+  ctl.SpeedButton9Click();
+  ctl.FixSpraySeed(99);
+  SprayRandom mirror(99);
+  ctl.ViewMouseDown(TMouseButton::mbLeft, 40, 30);
+  ctl.ViewMouseMove(40, 30);
+  const auto offsets = SprayOffsets(10, mirror);
+  std::set<std::pair<int, int>> want;
+  for (const TPoint& d : offsets) want.insert({40 + d.X, 30 + d.Y});
+  std::set<std::pair<int, int>> got;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 80; ++x)
+      if (Px(x, y) != 0) {
+        got.insert({x, y});
+        EXPECT_EQ(Px(x, y), kBlue32);  // device-canvas dots show on the layer
+        EXPECT_LE(std::abs(x - 40), 5);
+        EXPECT_LE(std::abs(y - 30), 5);
+      }
+  EXPECT_LE(got.size(), 11u);
+  EXPECT_FALSE(got.empty());
+  EXPECT_EQ(got, want);
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+TEST_F(ToolControllerTest, LinePreviewIsXorAndCommitIsOpaqueInk) {
+  ctl.actStraightLine1_1Execute();
+  ctl.State().PenSize = 1;
+  ctl.State().CurrentColor = 0;
+  Drawing().FillBlock(TRect{0, 0, 80, 60}, 0x80FFFFFF);  // semi-transparent ink beneath
+  ctl.ViewMouseDown(TMouseButton::mbLeft, 10, 10);
+  ctl.ViewMouseMove(50, 10);
+  TBitmap32& preview = canvas.PreviewLayer().Bitmap();
+  EXPECT_TRUE(canvas.PreviewLayer().Shown());
+  EXPECT_EQ(preview.PixelAt(30, 10), 0xFF010000u);
+  ctl.ViewMouseMove(30, 10);
+  // The first preview is erased by drawing it again.
+  EXPECT_EQ(preview.PixelAt(40, 10), 0xFF000000u);
+  EXPECT_EQ(preview.PixelAt(20, 10), 0xFF010000u);
+  ctl.ViewMouseUp(TMouseButton::mbLeft, 30, 10);
+  EXPECT_FALSE(canvas.PreviewLayer().Shown());
+  EXPECT_EQ(preview.PixelAt(20, 10), 0xFF000000u);
+  for (int x = 10; x < 30; ++x) EXPECT_EQ(Px(x, 10), 0xFF010000u) << x;
+  EXPECT_EQ(Px(30, 10), 0x80FFFFFFu);  // end point excluded
+  EXPECT_EQ(Px(20, 11), 0x80FFFFFFu);  // one pixel wide
+}
+
+TEST_F(ToolControllerTest, VerticalAndHorizontalLinesIgnoreTheOtherCoordinate) {
+  ctl.State().PenSize = 1;
+  ctl.actStraightLine2_1Execute();
+  Drag({{10, 10}, {50, 80 - 30}});
+  for (int y = 10; y < 50; ++y) EXPECT_EQ(Px(10, y), kBlue32) << y;
+  EXPECT_EQ(ctl.State().LastEndPoint, (TPoint{10, 50}));
+  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c != 0; }), 40);
+
+  ASSERT_TRUE(canvas.SetupCanvas(80, 60, 0xFFFFFF).ok());
+  ctl.actStraightLine3_1Execute();
+  Drag({{10, 10}, {50, 40}});
+  for (int x = 10; x < 50; ++x) EXPECT_EQ(Px(x, 10), kBlue32) << x;
+  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c != 0; }), 40);
+}
+
+TEST_F(ToolControllerTest, DashedLineLeavesGaps) {
+  ctl.SpeedButton13Click();
+  ctl.State().PenSize = 2;
+  Drag({{5, 30}, {75, 30}});
+  const int inked = CountWhere(Drawing(), [](TColor32 c) { return c == kBlue32; });
+  EXPECT_GT(inked, 10);
+  int gaps = 0;
+  for (int x = 5; x < 75; ++x) gaps += Px(x, 30) == 0 ? 1 : 0;
+  EXPECT_GT(gaps, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Region tools
+
+TEST_F(ToolControllerTest, EraserWipesTwentyPixelSquares) {
+  Drawing().FillAll(kGreen32);
+  ctl.Button_EClick();
+  Drag({{10, 10}});
+  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c == 0; }), 0);
+  Drag({{10, 10}, {30, 20}});
+  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c == 0; }), 400);
+  EXPECT_EQ(Px(30, 20), 0u);
+  EXPECT_EQ(Px(49, 39), 0u);
+  EXPECT_EQ(Px(50, 39), kGreen32);
+  EXPECT_EQ(Px(29, 20), kGreen32);
+}
+
+TEST_F(ToolControllerTest, AreaClearWipesTheNormalisedRectangle) {
+  Drawing().FillAll(kGreen32);
+  ctl.SpeedButton22Click();
+  ctl.ViewMouseDown(TMouseButton::mbLeft, 50, 40);
+  ctl.ViewMouseMove(10, 20);
+  EXPECT_TRUE(host.selection_shown);
+  EXPECT_EQ(host.selection_box, (TRect{10, 20, 50, 40}));
+  ctl.ViewMouseUp(TMouseButton::mbLeft, 10, 20);
+  EXPECT_FALSE(host.selection_shown);
+  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c == 0; }), 40 * 20);
+  EXPECT_EQ(Px(10, 20), 0u);
+  EXPECT_EQ(Px(49, 39), 0u);
+  EXPECT_EQ(Px(50, 39), kGreen32);
+  EXPECT_EQ(Px(49, 40), kGreen32);
+}
+
+TEST_F(ToolControllerTest, AreaMoveLiftsWipesMovesAndStamps) {
+  // Ink: a 10 x 10 blue block with one empty pixel, and green ink where the
+  // piece will land.
+  Drawing().FillBlock(TRect{10, 10, 20, 20}, kBlue32);
+  Drawing().FillBlock(TRect{15, 15, 16, 16}, 0);
+  Drawing().FillBlock(TRect{40, 10, 50, 20}, kGreen32);
+  ctl.SpeedButton11Click();
+  Drag({{10, 10}, {20, 20}});
+  TBitmapLayer& floating = canvas.FloatingLayer();
+  EXPECT_TRUE(floating.Shown());
+  EXPECT_EQ(ctl.State().Tool, TTool::Pointer);
+  EXPECT_EQ(floating.Bitmap().Width(), 10);
+  EXPECT_EQ(Px(12, 12), 0u);  // wiped
+  EXPECT_EQ(canvas.Selection(), &floating);
+
+  // The frame hands a new placement to the piece: 30 pixels to the right.
+  floating.SetPlacement(TFloatRect{40, 10, 50, 20});
+  ctl.PaintBoxDblClick();
+  EXPECT_FALSE(floating.Shown());
+  EXPECT_EQ(canvas.Selection(), nullptr);
+  EXPECT_EQ(Px(12, 12), 0u);
+  EXPECT_EQ(Px(42, 12), kBlue32);
+  EXPECT_EQ(Px(45, 15), kGreen32);  // the empty pixel of the piece is skipped
+}
+
+TEST_F(ToolControllerTest, AreaMoveStretchesAResizedPieceAndZeroBoxLiftsNothing) {
+  Drawing().FillBlock(TRect{10, 10, 20, 20}, kBlue32);
+  ctl.SpeedButton11Click();
+  Drag({{10, 10}});
+  EXPECT_FALSE(canvas.FloatingLayer().Shown());
+  EXPECT_EQ(ctl.State().Tool, TTool::Pointer);
+  EXPECT_EQ(Px(12, 12), kBlue32);
+
+  ctl.SpeedButton11Click();
+  Drag({{10, 10}, {20, 20}});
+  canvas.FloatingLayer().SetPlacement(TFloatRect{30, 30, 50, 40});
+  ctl.Button_QClick();  // another tool stamps it
+  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c == kBlue32; }), 200);
+  EXPECT_EQ(Px(49, 39), kBlue32);
+  EXPECT_EQ(ctl.State().Tool, TTool::Pen);
+}
+
+TEST_F(ToolControllerTest, ColourFillFillsEnclosedAreaAndLeavesUniformAreaAlone) {
+  ctl.SpeedButton4Click();
+  ctl.State().CurrentColor = 0x0000FF;  // red
+  // A uniform (empty) canvas: no border colour, nothing filled.
+  Drag({{40, 30}});
+  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c != 0; }), 0);
+
+  // An enclosure of black ink: style 0 fills solid inside, not outside.
+  const TColor32 black = ToColor32(1);
+  Drawing().FillBlock(TRect{10, 10, 50, 11}, black);
+  Drawing().FillBlock(TRect{10, 39, 50, 40}, black);
+  Drawing().FillBlock(TRect{10, 10, 11, 40}, black);
+  Drawing().FillBlock(TRect{49, 10, 50, 40}, black);
+  ctl.State().ToolVariant = 0;
+  Drag({{30, 25}});
+  EXPECT_EQ(Px(11, 11), 0xFFFF0000u);
+  EXPECT_EQ(Px(48, 38), 0xFFFF0000u);
+  EXPECT_EQ(Px(10, 10), black);
+  EXPECT_EQ(Px(5, 5), 0u);
+  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c == 0xFFFF0000u; }), 38 * 28);
+}
+
+// ---------------------------------------------------------------------------
+// Rectangles and circles
+
+TEST_F(ToolControllerTest, RectanglesAndCirclesInEveryFillStyle) {
+  for (TTool tool : {TTool::Rectangle, TTool::Circle}) {
+    for (uint8_t style = 0; style < 8; ++style) {
+      SCOPED_TRACE(testing::Message() << "tool " << int(tool) << " style " << int(style));
+      ASSERT_TRUE(canvas.SetupCanvas(80, 60, 0xFFFFFF).ok());
+      Drawing().FillAll(kGreen32);
+      if (tool == TTool::Rectangle)
+        ctl.SpeedButton7Click();
+      else
+        ctl.SpeedButton8Click();
+      ctl.State().ToolVariant = style;
+      ctl.State().PenSize = 2;
+      // Right to left, bottom to top: the same shape as the opposite drag.
+      Drag({{70, 50}, {40, 40}, {10, 10}});
+      const int ink = CountWhere(Drawing(), [](TColor32 c) { return c == kBlue32; });
+      const int green = CountWhere(Drawing(), [](TColor32 c) { return c == kGreen32; });
+      // Nothing but ink and untouched green: hatch gaps keep what was there.
+      EXPECT_EQ(ink + green, 80 * 60);
+      const TColor32 centre = Px(40, 30);
+      if (style == 0) {
+        EXPECT_EQ(centre, kGreen32);
+      }
+      if (style == 1) {
+        EXPECT_EQ(centre, kBlue32);
+      }
+      // Outside the shape nothing changes.
+      EXPECT_EQ(Px(5, 5), kGreen32);
+      EXPECT_EQ(Px(75, 55), kGreen32);
+      if (style >= 2) {
+        int inside_ink = 0, inside_gap = 0;
+        for (int y = 25; y < 35; ++y)
+          for (int x = 30; x < 50; ++x) (Px(x, y) == kBlue32 ? inside_ink : inside_gap)++;
+        EXPECT_GT(inside_ink, 0);
+        EXPECT_GT(inside_gap, 0);
+      }
+      if (tool == TTool::Rectangle) {
+        EXPECT_EQ(Px(10, 30), kBlue32);  // outline on the left edge
+        EXPECT_EQ(Px(40, 10), kBlue32);
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// CommitPending, clear screen
+
+TEST_F(ToolControllerTest, ClearScreenAsksAndCommitsFirst) {
+  Drawing().FillAll(kGreen32);
+  host.answer_yes = false;
+  ctl.SpeedButton2Click();
+  ASSERT_EQ(host.questions.size(), 1u);
+  EXPECT_EQ(host.questions[0], "确定要清屏吗？");
+  EXPECT_EQ(Px(0, 0), kGreen32);
+  host.answer_yes = true;
+  ctl.SpeedButton2Click();
+  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c == 0; }), 80 * 60);
+}
+
+// ---------------------------------------------------------------------------
+// Tablet
+
+TEST_F(ToolControllerTest, TabletContextOpensOnceAndFollowsThePenButtons) {
+  ctl.Button_MClick();
+  EXPECT_TRUE(ctl.TabletContextOpen());
+  EXPECT_TRUE(tablet.enabled);
+  ctl.Button_QClick();
+  EXPECT_FALSE(tablet.enabled);
+  ctl.SpeedButton28Click();
+  EXPECT_TRUE(tablet.enabled);
+  EXPECT_EQ(tablet.opens, 1);
+}
+
+TEST_F(ToolControllerTest, MissingOrUnreachableTablet) {
+  CanvasModel c2;
+  ASSERT_TRUE(c2.SetupCanvas(10, 10, 0xFFFFFF).ok());
+  FakeHost h2;
+  ToolController no_driver(c2, h2, nullptr);
+  no_driver.Button_MClick();
+  ASSERT_EQ(h2.questions.size(), 1u);
+  EXPECT_EQ(h2.download_offers, 1);
+  EXPECT_EQ(no_driver.State().PressureDivisor, kDivisorBrushMedium);
+
+  tablet.can_open = false;
+  EXPECT_EQ(ctl.EnableTablet(true), 0);
+  ASSERT_EQ(host.notifications.size(), 1u);
+  EXPECT_FALSE(ctl.TabletContextOpen());
+}
+
+TEST_F(ToolControllerTest, TabletDrivesABrushStrokeAndButtonsThreeEndIt) {
+  ctl.Button_MClick();
+  auto packet = [](uint32_t buttons, int x, int y, uint32_t pressure) {
+    return TabletPacket{buttons, x, y, pressure};
+  };
+  ctl.HandleTabletPacket(packet(1, 10, 30, 800));  // touch
+  EXPECT_TRUE(ctl.State().PenDown);
+  EXPECT_TRUE(ctl.State().Dragging);
+  EXPECT_FLOAT_EQ(ctl.State().LastWidth, 8);
+  // Ordinary pointer releases are ignored while the pen owns the stroke.
+  ctl.ViewMouseUp(TMouseButton::mbLeft, 10, 30);
+  EXPECT_TRUE(ctl.State().Dragging);
+  ctl.HandleTabletPacket(packet(1, 40, 30, 800));
+  EXPECT_EQ(Px(25, 30), kBlue32);
+  EXPECT_EQ(Px(25, 33), kBlue32);                  // 8 wide
+  ctl.HandleTabletPacket(packet(3, 60, 30, 800));  // tip and barrel button
+  EXPECT_FALSE(ctl.State().PenDown);
+  EXPECT_FALSE(ctl.State().Dragging);
+  EXPECT_EQ(Px(50, 30), 0u);  // the lifting packet draws nothing
+  // Tip up with no stroke: nothing but PenDown.
+  ctl.HandleTabletPacket(packet(0, 70, 50, 0));
+  EXPECT_FALSE(ctl.State().Dragging);
+}
+
+TEST_F(ToolControllerTest, PencilPacketsOnlyTrackPositionAndPressure) {
+  ctl.Button_QClick();
+  ctl.HandleTabletPacket(TabletPacket{1, 12, 13, 2047});
+  EXPECT_FALSE(ctl.State().Dragging);
+  EXPECT_FLOAT_EQ(ctl.State().LastX, 12);
+  EXPECT_EQ(ctl.State().PressureWidth, 1);
+  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c != 0; }), 0);
+}
+
+}  // namespace
+}  // namespace morvelo
