@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/system/result.h"
+
+namespace morvelo {
+
+// The ".vnlf" association of Part 1.3 in its freedesktop form (PLATFORM.md): a
+// shared-mime-info package declaring the MIME type and a desktop entry that
+// opens such files with the running executable.
+
+inline constexpr char kWorkFilePattern[] = "*.vnlf";
+inline constexpr char kWorkMimeType[] = "application/x-vornel-work";
+inline constexpr char kWorkTypeDescription[] = "Vornel书法文件类型";
+
+enum class NotifyDesktop { kNo, kYes };
+
+struct FileAssociationPaths {
+  std::string mime_package;   // $XDG_DATA_HOME/mime/packages/morvelo.xml
+  std::string desktop_entry;  // $XDG_DATA_HOME/applications/morvelo.desktop
+};
+
+// Where RegisterFileAssociation writes; $XDG_DATA_HOME defaults to
+// ~/.local/share (and is ignored when it is not an absolute path).
+FileAssociationPaths GetFileAssociationPaths();
+
+// Writes (or rewrites) the MIME package and the desktop entry, whose Exec
+// line is `executable_path` quoted as the desktop entry specification
+// requires, followed by " %f". Each file is replaced atomically; folders are
+// created as needed. With NotifyDesktop::kYes, `update-mime-database` and
+// `update-desktop-database` are then run on those folders when they are
+// installed (no shell; their failures are ignored; we wait for them at most
+// two seconds). Fails with "Unable to write to <path>" (or "Unable to create
+// folder <path>") for the first file that cannot be written; a file written
+// before it stays.
+Status RegisterFileAssociation(std::string_view executable_path, NotifyDesktop notify);
+
+// `path` as one quoted argument of a desktop entry's Exec key, already escaped
+// for the key's string value: inside double quotes, '"', '`', '$' and '\' get
+// a backslash, then every backslash is doubled by the string escape (so a
+// literal backslash is written as four), and '%' is written "%%".
+std::string DesktopExecArgument(std::string_view path);
+
+}  // namespace morvelo

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/system/types.h"
+
+namespace morvelo {
+
+// The small utilities of Part 1.3, mapped onto Linux as PLATFORM.md decides.
+// RegisterFileAssociation is in file_association.h.
+
+// The per-user configuration folder that stands in for the Windows directory,
+// with a trailing "/": $MORVELO_CONFIG_DIR if set and not empty, otherwise
+// $XDG_CONFIG_HOME/Vornel/ (when that is an absolute path), otherwise
+// ~/.config/Vornel/. The folder is not created here; writers create it (mode
+// 0700) when they first need it.
+std::string WindowsDirectory();
+
+// A private folder of the user for temporary files ("dave.jpg",
+// "dave.vnlf"), with a trailing "/". Normally $TMPDIR/morvelo-<uid>/ (/tmp when
+// TMPDIR is unset, empty or relative), created with mode 0700. That folder is
+// refused when it is a symbolic link, not a folder, or owned by someone else
+// (another user can create the name first in a shared folder); then a fresh
+// folder from mkdtemp is used, the same one for the rest of the run. Never
+// fails: as a last resort it is a "tmp" folder in WindowsDirectory().
+std::string TempDirectory();
+
+// Deletes the file (or empty folder) at `path`; true when it is gone because
+// of this call. Never reports anything else.
+bool DeleteFileSilently(const std::string& path);
+
+// The build's version, "2.0.0.6" (the spec asks the executable's version
+// resource; ours is compiled in from the CMake project version).
+std::string GetFileVersionText();
+
+// The version as the status bar and the start screen show it: "版本：V2.0.0.6".
+std::string VersionDisplayText();
+
+// The spec ends every process of the given executable name. Morvelo ends only
+// itself, and in an orderly way: when `name` equals this program's executable
+// file name or full path without regard to ASCII letter case (a Windows-style
+// ".exe" at the end of `name` is ignored), the handler registered with
+// SetOrderlyShutdownHandler is called (the app's quits its event loop) and the
+// result is true. Any other name, or no handler, gives false; no other process
+// is ever touched.
+bool TerminateProcessesByName(std::string_view name);
+
+// Registers the handler TerminateProcessesByName calls; an empty function
+// removes it. The handler runs on the thread that calls
+// TerminateProcessesByName.
+void SetOrderlyShutdownHandler(std::function<void()> handler);
+
+// The executable of this process: full path and file name, from
+// /proc/self/exe.
+std::string OwnExecutablePath();
+
+// The same rectangle with Left <= Right and Top <= Bottom.
+TRect NormalizeRect(const TRect& rect);
+
+// Red, green and blue each replaced by 255 minus its value; the top byte of
+// the result is 0 (also for a system colour).
+TColor InvertColor(TColor color);
+
+}  // namespace morvelo
