@@ -1,0 +1,393 @@
+#include "core/raster/layer_stack.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/raster/bitmap32.h"
+
+namespace morvelo {
+namespace {
+
+constexpr TColor32 kWhite = 0xFFFFFFFFu;
+constexpr TColor32 kBlack = 0xFF000000u;
+
+TEST(LayerStack, ListOrderRaiseAndLower) {
+  TImage32 view;
+  view.Bitmap().SetDimensions(20, 20);
+  TBitmapLayer& a = view.AddBitmapLayer();
+  TBitmapLayer& b = view.AddBitmapLayer();
+  TBitmapLayer& c = view.AddBitmapLayer();
+  TBitmapLayer& d = view.AddBitmapLayer();
+  EXPECT_EQ(d.Index(), 3);  // appended: painted last
+
+  (void)view.TakeDirtyRects();
+  a.LowerToBottom();  // already first: nothing changes, nothing to repaint
+  EXPECT_EQ(a.Index(), 0);
+  EXPECT_TRUE(view.DirtyRects().empty());
+
+  a.RaiseToTop();
+  EXPECT_EQ(a.Index(), 3);
+  EXPECT_EQ(b.Index(), 0);
+  c.LowerToBottom();
+  EXPECT_EQ(c.Index(), 0);
+  EXPECT_EQ(b.Index(), 1);
+  EXPECT_EQ(d.Index(), 2);
+
+  view.DeleteAllLayers();
+  EXPECT_EQ(view.LayerCount(), 0);
+}
+
+TEST(RubberbandLayer, HitZones) {
+  TImage32 view;
+  TRubberbandLayer& frame = view.AddRubberbandLayer();
+  frame.SetPlacement({10, 20, 110, 80});  // last column 109, last row 79, middles 59 and 49
+  struct Case {
+    int x, y;
+    TFrameZone zone;
+  };
+  const Case cases[] = {
+      {109, 79, TFrameZone::BottomRight}, {113, 83, TFrameZone::BottomRight},
+      {114, 79, TFrameZone::None},        {10, 79, TFrameZone::BottomLeft},
+      {109, 20, TFrameZone::TopRight},    {10, 20, TFrameZone::TopLeft},
+      {6, 16, TFrameZone::TopLeft},       {14, 24, TFrameZone::TopLeft},
+      {109, 49, TFrameZone::Right},       {109, 53, TFrameZone::Right},
+      {109, 54, TFrameZone::Move},        {59, 79, TFrameZone::Bottom},
+      {10, 49, TFrameZone::Left},         {59, 20, TFrameZone::Top},
+      {55, 16, TFrameZone::Top},          {50, 40, TFrameZone::Move},
+      {5, 49, TFrameZone::None},          {110, 50, TFrameZone::Right},
+      {115, 50, TFrameZone::None},        {59, 85, TFrameZone::None},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(frame.ZoneAt(c.x, c.y), c.zone) << c.x << "," << c.y;
+  }
+  // Overlapping zones of a tiny frame: the bottom-right corner is tried first.
+  frame.SetPlacement({0, 0, 3, 3});
+  EXPECT_EQ(frame.ZoneAt(1, 1), TFrameZone::BottomRight);
+}
+
+struct FrameFixture : ::testing::Test {
+  FrameFixture() : piece(view.AddBitmapLayer()), frame(view.AddRubberbandLayer()) {
+    view.SetSize(200, 200);
+    view.Bitmap().SetDimensions(200, 200);
+    piece.Bitmap().SetDimensions(50, 50);
+    piece.SetPlacement({30, 40, 80, 90});
+    frame.SetLayerOptions(kLayerShown | kLayerTakesMouse | kLayerNoRepaint);
+    frame.SetMinWidth(1);
+    frame.SetMinHeight(1);
+    frame.SetResizingHandler([](const TRubberbandLayer&, TFloatRect&) {});
+    frame.SetFrameChild(&piece);
+    view.SetMouseDownHandler([this](TMouseButton, TShiftState, int x, int y, TCustomLayer* l) {
+      events.push_back("down " + std::to_string(x) + "," + std::to_string(y) + Name(l));
+    });
+    view.SetMouseMoveHandler([this](TShiftState, int x, int y, TCustomLayer* l) {
+      events.push_back("move " + std::to_string(x) + "," + std::to_string(y) + Name(l));
+    });
+    view.SetMouseUpHandler([this](TMouseButton, TShiftState, int x, int y, TCustomLayer* l) {
+      events.push_back("up " + std::to_string(x) + "," + std::to_string(y) + Name(l));
+    });
+  }
+  std::string Name(TCustomLayer* l) const {
+    return l == &frame ? " frame" : l == nullptr ? " none" : " other";
+  }
+
+  TImage32 view;
+  TBitmapLayer& piece;
+  TRubberbandLayer& frame;
+  std::vector<std::string> events;
+};
+
+TEST_F(FrameFixture, DragInsideMovesTheChildByExactlyTheDrag) {
+  EXPECT_EQ(frame.Placement(), (TFloatRect{30, 40, 80, 90}));
+  view.MouseDown(TMouseButton::mbLeft, ssLeft, 50, 60);
+  EXPECT_TRUE(view.MouseCaptured());
+  view.MouseMove(ssLeft, 61, 63);
+  view.MouseMove(ssLeft, 70, 70);
+  view.MouseUp(TMouseButton::mbLeft, 0, 70, 70);
+  EXPECT_FALSE(view.MouseCaptured());
+  EXPECT_EQ(piece.Placement(), (TFloatRect{50, 50, 100, 100}));
+  EXPECT_EQ(frame.Placement(), piece.Placement());
+  const std::vector<std::string> expected = {"down 50,60 frame", "move 61,63 frame",
+                                             "move 70,70 frame", "up 70,70 frame"};
+  EXPECT_EQ(events, expected);
+
+  // Captured moves reach the frame even far outside it and outside the view.
+  view.MouseDown(TMouseButton::mbLeft, ssLeft, 60, 60);
+  view.MouseMove(ssLeft, -100, 300);
+  view.MouseUp(TMouseButton::mbLeft, 0, -100, 300);
+  EXPECT_EQ(piece.Placement(), (TFloatRect{-110, 290, -60, 340}));
+}
+
+TEST_F(FrameFixture, ResizingStopsAtTheMinimumSize) {
+  // Frame (30, 40)-(80, 90): last column 79, last row 89, middles 54 and 64.
+  struct Case {
+    const char* name;
+    int press_x, press_y, to_x, to_y;
+    TFloatRect result;
+  };
+  const Case cases[] = {
+      {"right edge past the left", 79, 64, 10, 64, {30, 40, 31, 90}},
+      {"left edge past the right", 30, 64, 150, 64, {79, 40, 80, 90}},
+      {"bottom edge past the top", 54, 89, 54, 0, {30, 40, 80, 41}},
+      {"top-left corner outwards", 30, 40, 20, 25, {20, 25, 80, 90}},
+      {"bottom-right corner inwards", 79, 89, 60, 70, {30, 40, 60, 70}},
+  };
+  for (const Case& c : cases) {
+    frame.SetPlacement({30, 40, 80, 90});
+    view.MouseDown(TMouseButton::mbLeft, ssLeft, c.press_x, c.press_y);
+    view.MouseMove(ssLeft, c.to_x, c.to_y);
+    view.MouseUp(TMouseButton::mbLeft, 0, c.to_x, c.to_y);
+    EXPECT_EQ(piece.Placement(), c.result) << c.name;
+  }
+  // At the creation minimum of 10 the same drag stops at width 10.
+  frame.SetMinWidth(10);
+  frame.SetPlacement({30, 40, 80, 90});
+  view.MouseDown(TMouseButton::mbLeft, ssLeft, 79, 64);
+  view.MouseMove(ssLeft, 10, 64);
+  EXPECT_EQ(piece.Placement(), (TFloatRect{30, 40, 40, 90}));
+}
+
+TEST_F(FrameFixture, CursorFollowsTheZoneAndDeletingTheChildDetaches) {
+  frame.SetLayerCursor(kCursorSizeAll);
+  const struct {
+    int x, y;
+    TCursor cursor;
+  } cases[] = {{30, 40, kCursorSizeNWSE}, {79, 40, kCursorSizeNESW}, {79, 64, kCursorSizeWE},
+               {54, 89, kCursorSizeNS},   {50, 60, kCursorSizeAll},  {150, 150, kCursorDefault}};
+  for (const auto& c : cases) {
+    view.MouseMove(0, c.x, c.y);
+    EXPECT_EQ(view.CurrentCursor(), c.cursor) << c.x << "," << c.y;
+  }
+
+  view.DeleteLayer(&piece);
+  EXPECT_EQ(frame.FrameChild(), nullptr);
+  view.MouseDown(TMouseButton::mbLeft, ssLeft, 50, 60);  // drags the frame alone, safely
+  view.MouseMove(ssLeft, 55, 60);
+  EXPECT_EQ(frame.Placement(), (TFloatRect{35, 40, 85, 90}));
+}
+
+TEST(LayerStack, MouseGoesToTheTopmostLayerThatTakesIt) {
+  TImage32 view;
+  view.Bitmap().SetDimensions(100, 100);
+  TBitmapLayer& low = view.AddBitmapLayer();
+  TBitmapLayer& high = view.AddBitmapLayer();
+  TBitmapLayer& deaf = view.AddBitmapLayer();
+  low.SetPlacement({0, 0, 60, 60});
+  high.SetPlacement({40, 40, 100, 100});
+  deaf.SetPlacement({0, 0, 100, 100});
+  low.SetLayerOptions(kLayerShown | kLayerTakesMouse);
+  high.SetLayerOptions(kLayerShown | kLayerTakesMouse);
+  deaf.SetLayerOptions(kLayerShown);
+
+  TCustomLayer* seen = &deaf;
+  view.SetMouseDownHandler(
+      [&](TMouseButton, TShiftState, int, int, TCustomLayer* layer) { seen = layer; });
+  view.SetMouseMoveHandler([&](TShiftState, int, int, TCustomLayer* layer) { seen = layer; });
+
+  struct Case {
+    int x, y;
+    TCustomLayer* layer;
+  };
+  const Case presses[] = {{50, 50, &high}, {10, 10, &low}, {99, 5, nullptr}, {60, 60, &high}};
+  for (const Case& c : presses) {
+    view.MouseDown(TMouseButton::mbRight, 0, c.x, c.y);
+    EXPECT_EQ(seen, c.layer) << c.x << "," << c.y;
+    // A right press captures only when a layer took it.
+    EXPECT_EQ(view.MouseCaptured(), c.layer != nullptr);
+    view.MouseUp(TMouseButton::mbRight, 0, c.x, c.y);
+  }
+
+  // The layer that took the press keeps the mouse until the last button is up.
+  view.MouseDown(TMouseButton::mbLeft, ssLeft, 10, 10);
+  view.MouseDown(TMouseButton::mbRight, ssLeft | ssRight, 90, 90);
+  EXPECT_EQ(seen, &low);
+  view.MouseUp(TMouseButton::mbRight, ssLeft, 90, 90);
+  view.MouseMove(ssLeft, 90, 90);
+  EXPECT_EQ(seen, &low);
+  view.MouseUp(TMouseButton::mbLeft, 0, 90, 90);
+  view.MouseMove(0, 90, 90);
+  EXPECT_EQ(seen, &high);
+
+  // Hidden layers take nothing; a left press on no layer still captures.
+  high.SetShown(false);
+  view.MouseDown(TMouseButton::mbLeft, ssLeft, 90, 90);
+  EXPECT_EQ(seen, nullptr);
+  EXPECT_TRUE(view.MouseCaptured());
+}
+
+// A canvas like the program's: the own bitmap in the canvas colour, a
+// background and a drawing layer blended, a preview shown with the
+// transparent mode, a stretched floating piece, a hidden layer and a frame.
+struct CanvasFixture : ::testing::Test {
+  static constexpr int kW = 64;
+  static constexpr int kH = 48;
+  CanvasFixture()
+      : background(view.AddBitmapLayer()),
+        drawing(view.AddBitmapLayer()),
+        preview(view.AddBitmapLayer()),
+        floating(view.AddBitmapLayer()),
+        hidden(view.AddBitmapLayer()) {
+    view.SetSize(kW, kH);
+    view.SetColor(RGBColor(250, 240, 200));
+    view.Bitmap().SetDimensions(kW, kH);
+    view.Bitmap().FillAll(ToColor32(view.Color()));
+    for (TBitmapLayer* layer : {&background, &drawing, &preview, &hidden}) {
+      layer->SetPlacement({0, 0, kW, kH});
+      layer->Bitmap().SetDimensions(kW, kH);
+    }
+    background.Bitmap().SetDrawMode(TDrawMode::dmBlend);
+    drawing.Bitmap().SetDrawMode(TDrawMode::dmBlend);
+    preview.Bitmap().SetDrawMode(TDrawMode::dmTransparent);
+    preview.Bitmap().SetOuterColor(kBlack);
+    preview.Bitmap().FillAll(kBlack);
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        if ((x + y) % 5 == 0) background.Bitmap().SetPixelUnchecked(x, y, Color32(0, 0, 255, 90));
+        if (x > 10 && x < 40 && y > 5 && y < 30)
+          drawing.Bitmap().SetPixelUnchecked(x, y, Color32(x * 4, y * 5, 7, (x * 9) & 0xFF));
+        if (y == 35) preview.Bitmap().SetPixelUnchecked(x, y, Color32(255, 0, 0));
+      }
+    }
+    floating.Bitmap().SetDimensions(10, 10);
+    floating.Bitmap().SetDrawMode(TDrawMode::dmTransparent);
+    for (int i = 0; i < 100; ++i)
+      floating.Bitmap().SetPixelUnchecked(i % 10, i / 10, i % 3 ? Color32(0, i, 0) : 0u);
+    // Stretched to 1.5 times the width and shrunk to 0.7 of the height, partly
+    // off the view.
+    floating.SetPlacement({52, 20, 67, 27});
+    hidden.Bitmap().FillAll(kWhite);
+    hidden.SetShown(false);
+  }
+
+  TImage32 view;
+  TBitmapLayer& background;
+  TBitmapLayer& drawing;
+  TBitmapLayer& preview;
+  TBitmapLayer& floating;
+  TBitmapLayer& hidden;
+};
+
+TEST_F(CanvasFixture, PaintViewToMatchesLayerByLayerTransfers) {
+  TBitmap32 flat(kW, kH);
+  flat.FillAll(ToColor32(view.Color()));
+  view.PaintViewTo(flat, flat.BoundsRect());
+
+  // The same picture built with plain bitmap transfers.
+  TBitmap32 expected(kW, kH);
+  expected.FillAll(ToColor32(view.Color()));
+  ASSERT_TRUE(
+      view.Bitmap().TransferTo(&expected, expected.BoundsRect(), view.Bitmap().BoundsRect()));
+  for (TBitmapLayer* layer : {&background, &drawing, &preview, &floating}) {
+    ASSERT_TRUE(layer->Bitmap().TransferTo(&expected, RoundRect(layer->Placement()),
+                                           layer->Bitmap().BoundsRect()));
+  }
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      ASSERT_EQ(flat.PixelAt(x, y), expected.PixelAt(x, y)) << x << "," << y;
+}
+
+TEST_F(CanvasFixture, ComposeRectMatchesPaintViewTo) {
+  TRubberbandLayer& frame = view.AddRubberbandLayer();
+  frame.SetFrameChild(&floating);
+  TBitmap32 flat(kW, kH);
+  flat.FillAll(ToColor32(view.Color()));
+  view.PaintViewTo(flat, flat.BoundsRect());
+
+  // Tiles of odd sizes, composed one by one into a buffer with a wider stride.
+  constexpr int kStride = kW + 9;
+  std::vector<TColor32> buffer(size_t(kStride) * kH, 0x12345678u);
+  for (int top = 0; top < kH; top += 7) {
+    for (int left = 0; left < kW; left += 11) {
+      const TRect tile{left, top, std::min(left + 11, kW), std::min(top + 7, kH)};
+      view.ComposeRect(tile, buffer.data() + size_t(top) * kStride + left, kStride);
+    }
+  }
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      ASSERT_EQ(buffer[size_t(y) * kStride + x], flat.PixelAt(x, y)) << x << "," << y;
+  EXPECT_EQ(buffer[kW], 0x12345678u);  // nothing written past a row
+}
+
+TEST(RubberbandLayer, PaintsStippleAndHandles) {
+  TImage32 view;
+  view.SetSize(60, 50);
+  view.SetColor(RGBColor(0, 0, 255));
+  TRubberbandLayer& frame = view.AddRubberbandLayer();
+  frame.SetPlacement({10, 10, 40, 30});
+  std::vector<TColor32> out(60 * 50);
+  view.ComposeRect({0, 0, 60, 50}, out.data(), 60);
+  auto at = [&](int x, int y) { return out[size_t(y) * 60 + x]; };
+  const TColor32 blue = ToColor32(RGBColor(0, 0, 255));
+  // Top edge, left to right from the corner (index 0): white, white, black,
+  // black; the corner handle covers x 7-12.
+  EXPECT_EQ(at(13, 10), kBlack);  // index 3
+  EXPECT_EQ(at(14, 10), kWhite);
+  EXPECT_EQ(at(15, 10), kWhite);
+  EXPECT_EQ(at(16, 10), kBlack);
+  // Right edge (x 39) downwards continues the count: index 30 at y 11.
+  EXPECT_EQ(at(39, 13), kWhite);  // index 32
+  EXPECT_EQ(at(39, 15), kBlack);  // index 34
+  // The top-left handle: a 6 x 6 square at (7, 7)-(13, 13), black rim, white
+  // inside; the bottom-right one sits at (37, 27)-(43, 33).
+  EXPECT_EQ(at(7, 7), kBlack);
+  EXPECT_EQ(at(12, 12), kBlack);
+  EXPECT_EQ(at(8, 8), kWhite);
+  EXPECT_EQ(at(11, 10), kWhite);
+  EXPECT_EQ(at(13, 13), blue);
+  EXPECT_EQ(at(42, 32), kBlack);
+  EXPECT_EQ(at(43, 33), blue);
+  EXPECT_EQ(at(20, 20), blue);  // the inside is not painted
+}
+
+TEST(LayerStack, CollectsDirtyRectanglesFromBitmapChanges) {
+  TImage32 view;
+  view.SetSize(100, 100);
+  view.Bitmap().SetDimensions(100, 100);
+  int wakeups = 0;
+  view.SetInvalidateHandler([&] { ++wakeups; });
+  TBitmapLayer& layer = view.AddBitmapLayer();
+  layer.SetPlacement({0, 0, 100, 100});
+  layer.Bitmap().SetDimensions(100, 100);
+  TBitmapLayer& small = view.AddBitmapLayer();
+  small.Bitmap().SetDimensions(10, 10);
+  small.SetPlacement({50, 50, 70, 70});  // stretched twice
+  (void)view.TakeDirtyRects();
+  wakeups = 0;
+
+  layer.Bitmap().FillBlock({10, 10, 20, 20}, kBlack);
+  layer.Bitmap().FillBlock({12, 12, 14, 14}, kBlack);  // inside the first: merged away
+  small.Bitmap().FillBlock({0, 0, 1, 1}, kBlack);
+  view.Bitmap().FillBlock({90, 0, 200, 5}, kBlack);  // cut to the view
+  const std::vector<TRect> expected = {{9, 9, 21, 21}, {49, 49, 53, 53}, {90, 0, 100, 5}};
+  EXPECT_EQ(view.DirtyRects(), expected);
+  EXPECT_EQ(wakeups, 1);
+  EXPECT_EQ(view.TakeDirtyRects(), expected);
+  EXPECT_TRUE(view.DirtyRects().empty());
+
+  // Hidden and no-repaint layers report no content changes; showing reports
+  // the layer's area.
+  small.SetShown(false);
+  (void)view.TakeDirtyRects();
+  small.Bitmap().FillBlock({0, 0, 5, 5}, kWhite);
+  layer.SetLayerOptions(kLayerShown | kLayerNoRepaint);
+  layer.Bitmap().FillBlock({0, 0, 5, 5}, kWhite);
+  EXPECT_TRUE(view.DirtyRects().empty());
+  small.SetShown(true);
+  EXPECT_EQ(view.TakeDirtyRects(), (std::vector<TRect>{{50, 50, 70, 70}}));
+
+  // Many scattered changes collapse into their bounding box.
+  view.RepaintView();
+  (void)view.TakeDirtyRects();
+  for (int i = 0; i < 40; ++i) view.Invalidate({i * 2, i, i * 2 + 1, i + 1});
+  EXPECT_LE(view.DirtyRects().size(), 16u);
+  TRect all = view.DirtyRects().front();
+  for (const TRect& r : view.DirtyRects()) {
+    all = {std::min(all.Left, r.Left), std::min(all.Top, r.Top), std::max(all.Right, r.Right),
+           std::max(all.Bottom, r.Bottom)};
+  }
+  EXPECT_EQ(all, (TRect{0, 0, 79, 40}));
+}
+
+}  // namespace
+}  // namespace morvelo
