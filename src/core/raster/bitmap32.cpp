@@ -26,6 +26,10 @@ TRect Union(const TRect& a, const TRect& b) {
                std::max(a.Bottom, b.Bottom)};
 }
 
+// Transfers of at least this many destination bytes write opaque runs past
+// the caches.
+constexpr int64_t kStreamingBytes = int64_t{16} << 20;
+
 // floor(a / b) and ceil(a / b) for a >= 0, b > 0.
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b; }
 int64_t CeilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
@@ -245,6 +249,10 @@ Status TransferBitmap(const TBitmap32* source, TBitmap32* dest, TRect dest_rect,
     row_buffer.resize(size_t(count));
   }
   const int64_t first_column = s_left + (drawn.Left - d_left);
+  // Far larger than the caches: let opaque runs bypass them.
+  const TRowStore store = int64_t{count} * drawn.Height() * 4 >= kStreamingBytes
+                              ? TRowStore::Streaming
+                              : TRowStore::Cached;
 
   for (int y = drawn.Top; y < drawn.Bottom; ++y) {
     const TColor32* src_row = src_bits + size_t(rows[size_t(y - drawn.Top)]) * src_stride;
@@ -261,7 +269,7 @@ Status TransferBitmap(const TBitmap32* source, TBitmap32* dest, TRect dest_rect,
         OpaqueRow(src, dst, count);
         break;
       case TDrawMode::dmBlend:
-        BlendRow(src, dst, count, source->MasterAlpha());
+        BlendRow(src, dst, count, source->MasterAlpha(), store);
         break;
       case TDrawMode::dmTransparent:
         TransparentRow(src, dst, count, source->OuterColor());

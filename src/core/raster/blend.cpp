@@ -1,6 +1,7 @@
 #include "core/raster/blend.h"
 
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -119,11 +120,22 @@ __attribute__((target("avx2"))) inline __m256i Blend8Avx(__m256i f, __m256i b, _
   return _mm256_blendv_epi8(out, f, _mm256_cmpeq_epi32(a32, _mm256_set1_epi32(255)));
 }
 
+// With kStream, whole vectors of opaque source pixels go to memory with
+// non-temporal stores: a transfer far larger than the caches then neither
+// reads those destination lines first nor pushes everything else out of the
+// caches. Blended vectors use ordinary stores, as their lines were just read.
+template <bool kStream>
 __attribute__((target("avx2"))) void BlendRowAvx2(const TColor32* src, TColor32* dst, int count,
                                                   uint32_t master_alpha) {
   const __m256i master = _mm256_set1_epi32(int(master_alpha));
   const __m256i c255 = _mm256_set1_epi32(255);
   int i = 0;
+  if constexpr (kStream) {
+    // Non-temporal stores need 32-byte aligned addresses.
+    for (; i < count && (reinterpret_cast<uintptr_t>(dst + i) & 31) != 0; ++i) {
+      dst[i] = BlendPixel(src[i], dst[i], master_alpha);
+    }
+  }
   for (; i + 8 <= count; i += 8) {
     const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
     __m256i a32 = _mm256_srli_epi32(f, 24);
@@ -131,14 +143,19 @@ __attribute__((target("avx2"))) void BlendRowAvx2(const TColor32* src, TColor32*
     // Runs of fully opaque or fully transparent pixels, common in layers,
     // need no arithmetic and no read of the destination.
     const int opaque = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(a32, c255)));
+    __m256i* d = reinterpret_cast<__m256i*>(dst + i);
     if (opaque == 0xFF) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), f);
+      if constexpr (kStream) {
+        _mm256_stream_si256(d, f);
+      } else {
+        _mm256_storeu_si256(d, f);
+      }
       continue;
     }
     if (_mm256_testz_si256(a32, a32)) continue;
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), Blend8Avx(f, b, a32));
+    _mm256_storeu_si256(d, Blend8Avx(f, _mm256_loadu_si256(d), a32));
   }
+  if constexpr (kStream) _mm_sfence();
   BlendRowScalar(src + i, dst + i, count - i, master_alpha);
 }
 
@@ -184,6 +201,7 @@ using TransparentRowFn = void (*)(const TColor32*, TColor32*, int, TColor32);
 
 struct Kernels {
   BlendRowFn blend;
+  BlendRowFn blend_streaming;
   TransparentRowFn transparent;
 };
 
@@ -191,12 +209,12 @@ Kernels KernelsFor(TSimdLevel level) {
   switch (level) {
 #ifdef MORVELO_BLEND_X86
     case TSimdLevel::Avx2:
-      return {BlendRowAvx2, TransparentRowAvx2};
+      return {BlendRowAvx2<false>, BlendRowAvx2<true>, TransparentRowAvx2};
     case TSimdLevel::Sse41:
-      return {BlendRowSse41, TransparentRowSse41};
+      return {BlendRowSse41, BlendRowSse41, TransparentRowSse41};
 #endif
     default:
-      return {BlendRowScalar, TransparentRowScalar};
+      return {BlendRowScalar, BlendRowScalar, TransparentRowScalar};
   }
 }
 
@@ -225,9 +243,12 @@ std::vector<TSimdLevel> SupportedSimdLevels() {
   return levels;
 }
 
-void BlendRow(const TColor32* src, TColor32* dst, int count, uint32_t master_alpha) {
+void BlendRow(const TColor32* src, TColor32* dst, int count, uint32_t master_alpha,
+              TRowStore store) {
   if (count <= 0 || master_alpha == 0) return;
-  Best().blend(src, dst, count, master_alpha > 255 ? 255 : master_alpha);
+  const Kernels& k = Best();
+  (store == TRowStore::Streaming ? k.blend_streaming : k.blend)(
+      src, dst, count, master_alpha > 255 ? 255 : master_alpha);
 }
 
 void TransparentRow(const TColor32* src, TColor32* dst, int count, TColor32 key) {
@@ -241,10 +262,12 @@ void OpaqueRow(const TColor32* src, TColor32* dst, int count) {
 }
 
 void BlendRowWith(TSimdLevel level, const TColor32* src, TColor32* dst, int count,
-                  uint32_t master_alpha) {
+                  uint32_t master_alpha, TRowStore store) {
   assert(CpuHas(level));
   if (count <= 0 || master_alpha == 0) return;
-  KernelsFor(level).blend(src, dst, count, master_alpha > 255 ? 255 : master_alpha);
+  const Kernels k = KernelsFor(level);
+  (store == TRowStore::Streaming ? k.blend_streaming : k.blend)(
+      src, dst, count, master_alpha > 255 ? 255 : master_alpha);
 }
 
 void TransparentRowWith(TSimdLevel level, const TColor32* src, TColor32* dst, int count,

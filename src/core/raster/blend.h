@@ -47,9 +47,15 @@ TSimdLevel BestSimdLevel();
 // to check each fast form against the scalar one.
 std::vector<TSimdLevel> SupportedSimdLevels();
 
+// How a row kernel writes: Cached for destinations that are read again soon
+// (or small), Streaming for transfers far larger than the caches, where
+// opaque runs bypass the caches. Both give the same pixels.
+enum class TRowStore { Cached, Streaming };
+
 // Blends `count` source pixels over `count` destination pixels, pixel by pixel
 // with BlendPixel. `src` and `dst` must not overlap unless they are equal.
-void BlendRow(const TColor32* src, TColor32* dst, int count, uint32_t master_alpha = 255);
+void BlendRow(const TColor32* src, TColor32* dst, int count, uint32_t master_alpha = 255,
+              TRowStore store = TRowStore::Cached);
 
 // Writes each source pixel that differs from `key` in any of its 32 bits over
 // the destination pixel; pixels equal to `key` leave the destination as it was.
@@ -61,7 +67,7 @@ void OpaqueRow(const TColor32* src, TColor32* dst, int count);
 // The same kernels in one chosen form; `level` must be one that the running
 // processor supports (SupportedSimdLevels()).
 void BlendRowWith(TSimdLevel level, const TColor32* src, TColor32* dst, int count,
-                  uint32_t master_alpha = 255);
+                  uint32_t master_alpha = 255, TRowStore store = TRowStore::Cached);
 void TransparentRowWith(TSimdLevel level, const TColor32* src, TColor32* dst, int count,
                         TColor32 key);
 

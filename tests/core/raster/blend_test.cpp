@@ -119,31 +119,34 @@ TEST(BlendRow, EveryFormExhaustiveAgainstPlainRule) {
 }
 
 // Random rows mixing runs of transparent, opaque and partial pixels, as
-// layers hold them, under several master alphas, lengths and offsets.
+// layers hold them, under several master alphas, lengths and offsets (which
+// move the aligned part of the streaming form), in both store forms.
 TEST(BlendRow, EveryFormMatchesScalarOnRandomRows) {
   std::mt19937 rng(1234);
   const uint32_t masters[] = {0, 1, 80, 128, 254, 255};
   for (TSimdLevel level : SupportedSimdLevels()) {
-    SCOPED_TRACE(LevelName(level));
-    for (int trial = 0; trial < 300; ++trial) {
-      const int length = int(rng() % 70);
-      const int offset = int(rng() % 8);
-      std::vector<TColor32> src(size_t(length + offset)), dst(src.size());
-      for (size_t i = 0; i < src.size(); ++i) {
-        // Runs of 8 share an alpha kind most of the time, so whole vectors
-        // take the opaque and transparent shortcuts too.
-        const uint32_t kind = (rng() % 8 == 0) ? rng() % 3 : (i / 8 + uint32_t(trial)) % 3;
-        const uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : rng() & 0xFF;
-        src[i] = (alpha << 24) | (rng() & 0xFFFFFF);
-        dst[i] = rng();
-      }
-      for (uint32_t master : masters) {
-        std::vector<TColor32> expected = dst, actual = dst;
-        for (size_t i = size_t(offset); i < src.size(); ++i) {
-          expected[i] = BlendPixel(src[i], dst[i], master);
+    for (TRowStore store : {TRowStore::Cached, TRowStore::Streaming}) {
+      SCOPED_TRACE(LevelName(level) + (store == TRowStore::Streaming ? " streaming" : ""));
+      for (int trial = 0; trial < 300; ++trial) {
+        const int length = int(rng() % 100);
+        const int offset = int(rng() % 8);
+        std::vector<TColor32> src(size_t(length + offset)), dst(src.size());
+        for (size_t i = 0; i < src.size(); ++i) {
+          // Runs of 8 share an alpha kind most of the time, so whole vectors
+          // take the opaque and transparent shortcuts too.
+          const uint32_t kind = (rng() % 8 == 0) ? rng() % 3 : (i / 8 + uint32_t(trial)) % 3;
+          const uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : rng() & 0xFF;
+          src[i] = (alpha << 24) | (rng() & 0xFFFFFF);
+          dst[i] = rng();
         }
-        BlendRowWith(level, src.data() + offset, actual.data() + offset, length, master);
-        ASSERT_EQ(actual, expected) << "trial " << trial << " master " << master;
+        for (uint32_t master : masters) {
+          std::vector<TColor32> expected = dst, actual = dst;
+          for (size_t i = size_t(offset); i < src.size(); ++i) {
+            expected[i] = BlendPixel(src[i], dst[i], master);
+          }
+          BlendRowWith(level, src.data() + offset, actual.data() + offset, length, master, store);
+          ASSERT_EQ(actual, expected) << "trial " << trial << " master " << master;
+        }
       }
     }
   }
