@@ -1,8 +1,13 @@
 #include "core/raster/device_canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/raster/bitmap32.h"
 
@@ -355,36 +360,157 @@ void TDeviceCanvas::SetPixel(int x, int y, TColor colour) {
 
 // --- Flood fill --------------------------------------------------------------
 
+namespace {
+
+// The pixels of a bitmap still open to a border-mode fill: not of the border
+// colour and not yet visited. Rows are examined 64 pixels at a time, in
+// blocks aligned with the words of the visited bits, so whole runs are found
+// with a few vector compares and bit scans instead of a test per pixel.
+class TFloodScanner {
+ public:
+  TFloodScanner(const TColor32* bits, int width, int height, uint32_t border_key)
+      : m_bits(bits),
+        m_width(width),
+        m_height(height),
+        m_words(size_t(width + 63) / 64),
+        m_border(border_key),
+        m_visited(m_words * size_t(height), 0),
+        m_border_bits(m_visited.size()),
+        m_known(m_visited.size(), 0) {}
+
+  bool IsOpen(int x, int y) const { return (OpenBlock(y, x / 64) >> (x % 64)) & 1; }
+
+  // The run of open pixels on row y through (x, y), which must be open.
+  TSpan RunThrough(int x, int y) const {
+    int x1 = x;
+    for (int k = x / 64; x1 < m_width; ++k) {
+      const uint64_t closed = ~OpenBlock(y, k) & (~uint64_t{0} << (x1 % 64));
+      if (closed != 0) {
+        x1 = k * 64 + std::countr_zero(closed);
+        break;
+      }
+      x1 = (k + 1) * 64;
+    }
+    x1 = std::min(x1, m_width);
+    int x0 = x;
+    while (x0 > 0) {
+      const int k = (x0 - 1) / 64;
+      const int used = (x0 - 1) % 64 + 1;  // bits of block k left of x0
+      const uint64_t keep = used == 64 ? ~uint64_t{0} : (uint64_t{1} << used) - 1;
+      const uint64_t closed = ~OpenBlock(y, k) & keep;
+      if (closed != 0) {
+        x0 = k * 64 + (63 - std::countl_zero(closed)) + 1;
+        break;
+      }
+      x0 = k * 64;
+    }
+    return TSpan{y, x0, x1};
+  }
+
+  void MarkVisited(const TSpan& s) {
+    uint64_t* row = Visited(s.Y);
+    for (int x = s.X0; x < s.X1;) {
+      const int bit = x % 64;
+      const int n = std::min(64 - bit, s.X1 - x);
+      row[x / 64] |= (n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1) << bit);
+      x += n;
+    }
+  }
+
+  // Pushes the first pixel of every run of open pixels of row y within
+  // [x0, x1).
+  void PushRuns(int y, int x0, int x1, std::vector<TPoint>& stack) const {
+    if (y < 0 || y >= m_height) return;
+    bool open_before = false;
+    for (int k = x0 / 64; k * 64 < x1; ++k) {
+      const int lo = std::max(x0 - k * 64, 0);
+      const int hi = std::min(x1 - k * 64, 64);
+      uint64_t range = hi == 64 ? ~uint64_t{0} : (uint64_t{1} << hi) - 1;
+      range &= ~uint64_t{0} << lo;
+      // Rows the fill came from are visited already: skip them word by word.
+      if ((~Visited(y)[k] & range) == 0) {
+        open_before = false;
+        continue;
+      }
+      const uint64_t open = OpenBlock(y, k) & range;
+      uint64_t starts = open & ~((open << 1) | (open_before ? 1 : 0));
+      while (starts != 0) {
+        stack.push_back(TPoint{k * 64 + std::countr_zero(starts), y});
+        starts &= starts - 1;
+      }
+      open_before = (open >> 63) & 1;
+    }
+  }
+
+ private:
+  const uint64_t* Visited(int y) const { return m_visited.data() + size_t(y) * m_words; }
+  uint64_t* Visited(int y) { return m_visited.data() + size_t(y) * m_words; }
+
+  // Bit i set when pixel 64 k + i of row y is open; bits past the row's end
+  // are clear.
+  uint64_t OpenBlock(int y, int k) const {
+    const size_t index = size_t(y) * m_words + size_t(k);
+    if (!m_known[index]) {
+      m_border_bits[index] = BorderBits(y, k);
+      m_known[index] = 1;
+    }
+    const int count = std::min(64, m_width - k * 64);
+    const uint64_t in_row = count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+    return ~m_border_bits[index] & ~m_visited[index] & in_row;
+  }
+
+  // Bit i set when pixel 64 k + i of row y has the border colour. Computed
+  // once per block: a pixel that is painted later is also visited, so the
+  // bits stay right for every pixel the walk still asks about.
+  uint64_t BorderBits(int y, int k) const {
+    const TColor32* p = m_bits + size_t(y) * size_t(m_width) + size_t(k) * 64;
+    const int count = std::min(64, m_width - k * 64);
+    uint64_t bits = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi32(int(kColourBits));
+    const __m128i border = _mm_set1_epi32(int(m_border));
+    auto equal4 = [&](int at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      return _mm_cmpeq_epi32(_mm_and_si128(v, mask), border);
+    };
+    for (; i + 16 <= count; i += 16) {
+      const __m128i lo = _mm_packs_epi32(equal4(i), equal4(i + 4));
+      const __m128i hi = _mm_packs_epi32(equal4(i + 8), equal4(i + 12));
+      bits |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)))) << i;
+    }
+#endif
+    for (; i < count; ++i) bits |= uint64_t((p[i] & kColourBits) == m_border) << i;
+    return bits;
+  }
+
+  const TColor32* m_bits;
+  int m_width;
+  int m_height;
+  size_t m_words;
+  uint32_t m_border;
+  std::vector<uint64_t> m_visited;
+  mutable std::vector<uint64_t> m_border_bits;
+  mutable std::vector<uint8_t> m_known;  // per block: m_border_bits filled in
+};
+
+}  // namespace
+
 bool TDeviceCanvas::FloodFill(int x, int y, TColor border_colour) {
   if (!m_bitmap.Inside(x, y)) return false;
-  // A negative colour names no pixel colour, so nothing stops the fill but
-  // the edge.
-  const uint64_t border =
-      border_colour < 0 ? ~uint64_t{0} : (ToColor32(border_colour) & kColourBits);
+  // A negative colour names no pixel colour (no masked pixel can equal all
+  // ones), so nothing stops the fill but the edge.
+  const uint32_t border =
+      border_colour < 0 ? 0xFFFFFFFFu : (ToColor32(border_colour) & kColourBits);
   const int width = m_bitmap.Width();
   const int height = m_bitmap.Height();
   TColor32* const bits = m_bitmap.Bits();
-  auto fillable = [border](TColor32 p) { return (p & kColourBits) != border; };
-  if (!fillable(bits[size_t(y) * size_t(width) + size_t(x)])) return false;
-
   // Spans are painted as soon as they are found; the visited bits, not the
   // pixel colours, keep the walk from coming back, since a hatch or a brush
-  // of any colour may leave a filled pixel still "not border".
-  const size_t stride_words = (size_t(width) + 63) / 64;
-  std::vector<uint64_t> visited(stride_words * size_t(height), 0);
-  auto is_visited = [&](int vx, int vy) {
-    return (visited[size_t(vy) * stride_words + size_t(vx) / 64] >> (vx % 64)) & 1;
-  };
-  auto mark = [&](int vy, int x0, int x1) {
-    uint64_t* row = visited.data() + size_t(vy) * stride_words;
-    while (x0 < x1) {
-      const int bit = x0 % 64;
-      const int n = std::min(64 - bit, x1 - x0);
-      const uint64_t m = n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1) << bit;
-      row[x0 / 64] |= m;
-      x0 += n;
-    }
-  };
+  // of any colour may leave a filled pixel still "not border". Unvisited
+  // pixels are never painted, so the walk only ever reads original colours.
+  TFloodScanner scanner(bits, width, height, border);
+  if (!scanner.IsOpen(x, y)) return false;
 
   TInk ink;
   ink.Mode = m_pen.Mode();
@@ -393,46 +519,30 @@ bool TDeviceCanvas::FloodFill(int x, int y, TColor border_colour) {
   const bool paint = m_brush.Style() != TBrushStyle::bsClear;
   std::vector<TSpan> clipped_spans;  // painted at the end when a clip region is set
 
-  std::vector<TPoint> stack;
+  std::vector<TPoint> stack;  // explicit, so tall canvases cannot overflow
   stack.push_back(TPoint{x, y});
-  int top = y, bottom = y + 1, left = x, right = x + 1;
+  TRect touched{x, y, x + 1, y + 1};
   while (!stack.empty()) {
     const TPoint seed = stack.back();
     stack.pop_back();
-    if (is_visited(seed.X, seed.Y)) continue;
-    TColor32* row = bits + size_t(seed.Y) * size_t(width);
-    int x0 = seed.X;
-    while (x0 > 0 && fillable(row[x0 - 1]) && !is_visited(x0 - 1, seed.Y)) --x0;
-    int x1 = seed.X + 1;
-    while (x1 < width && fillable(row[x1]) && !is_visited(x1, seed.Y)) ++x1;
-    mark(seed.Y, x0, x1);
+    if (!scanner.IsOpen(seed.X, seed.Y)) continue;
+    const TSpan span = scanner.RunThrough(seed.X, seed.Y);
+    scanner.MarkVisited(span);
     if (paint) {
       if (m_clip) {
-        clipped_spans.push_back(TSpan{seed.Y, x0, x1});
+        clipped_spans.push_back(span);
       } else {
-        PaintSpan(row, seed.Y, x0, x1, ink);
+        PaintSpan(bits + size_t(span.Y) * size_t(width), span.Y, span.X0, span.X1, ink);
       }
     }
-    top = std::min(top, seed.Y);
-    bottom = std::max(bottom, seed.Y + 1);
-    left = std::min(left, x0);
-    right = std::max(right, x1);
-    // One seed per run of fillable, unvisited pixels above and below.
-    for (const int ny : {seed.Y - 1, seed.Y + 1}) {
-      if (ny < 0 || ny >= height) continue;
-      const TColor32* nrow = bits + size_t(ny) * size_t(width);
-      bool in_run = false;
-      for (int nx = x0; nx < x1; ++nx) {
-        const bool open = fillable(nrow[nx]) && !is_visited(nx, ny);
-        if (open && !in_run) stack.push_back(TPoint{nx, ny});
-        in_run = open;
-      }
-    }
+    touched = UnionRect(touched, TRect{span.X0, span.Y, span.X1, span.Y + 1});
+    scanner.PushRuns(span.Y - 1, span.X0, span.X1, stack);
+    scanner.PushRuns(span.Y + 1, span.X0, span.X1, stack);
   }
   if (m_clip) {
     Paint(TRegion::FromSpans(std::move(clipped_spans)), TSource::Brush);
   } else if (paint) {
-    m_bitmap.Changed(TRect{left, top, right, bottom});
+    m_bitmap.Changed(touched);
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -314,6 +315,14 @@ TEST(DeviceCanvasTest, FloodFillStopsAtTheBorderColourAndTheEdge) {
   EXPECT_TRUE(c.dc().FloodFill(0, 0, 0x0000FF));
   EXPECT_EQ(c.At(11, 9), 0xFF0000FFu);
   EXPECT_EQ(c.At(2, 2), kRed32);
+  // Runs longer than a machine word, found from a seed in their middle.
+  Canvas wide(300, 3, kBlack);
+  wide.bitmap.SetPixelUnchecked(250, 1, 0xFFFFFFFFu);
+  wide.dc().Brush().SetColor(0x0000FF);
+  EXPECT_TRUE(wide.dc().FloodFill(150, 1, 0xFFFFFF));
+  const std::string filled = wide.Picture(kRed32);
+  EXPECT_EQ(filled.find('.'), size_t(300 + 1 + 250));
+  EXPECT_EQ(std::count(filled.begin(), filled.end(), '#'), 899);
   // Starting on the border colour or outside draws nothing.
   EXPECT_FALSE(c.dc().FloodFill(2, 2, 0x0000FF));
   EXPECT_FALSE(c.dc().FloodFill(-1, 0, 0x0000FF));
