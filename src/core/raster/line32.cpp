@@ -153,17 +153,27 @@ void TLine32::BuildOutline() {
   const Vec n1 = normals.back();
 
   TArrayOfFixedPoint& out = side;
+  if (m_end_style == TLineEndStyle::Round && CapPointCount(h) != m_cap_count) {
+    // The cap points, evenly spaced in angle over the half circle, both ends
+    // included.
+    m_cap_count = CapPointCount(h);
+    m_cap_cos.resize(size_t(m_cap_count));
+    m_cap_sin.resize(size_t(m_cap_count));
+    for (int k = 0; k < m_cap_count; ++k) {
+      const double t = kPi * k / (m_cap_count - 1);
+      m_cap_cos[size_t(k)] = std::cos(t);
+      m_cap_sin[size_t(k)] = std::sin(t);
+    }
+  }
   // Start cap, from p0 - n h around the side facing away from the line to
   // p0 + n h.
   switch (m_end_style) {
-    case TLineEndStyle::Round: {
-      const int count = CapPointCount(h);
-      for (int k = 0; k < count; ++k) {
-        const double t = kPi * k / (count - 1);
-        out.push_back(ToFixedPoint(p0 + (n0 * -std::cos(t) - d0 * std::sin(t)) * h));
+    case TLineEndStyle::Round:
+      for (int k = 0; k < m_cap_count; ++k) {
+        out.push_back(
+            ToFixedPoint(p0 + (n0 * -m_cap_cos[size_t(k)] - d0 * m_cap_sin[size_t(k)]) * h));
       }
       break;
-    }
     case TLineEndStyle::Square:
       out.push_back(ToFixedPoint(p0 - n0 * h - d0 * h));
       out.push_back(ToFixedPoint(p0 + n0 * h - d0 * h));
@@ -177,14 +187,12 @@ void TLine32::BuildOutline() {
   out.push_back(ToFixedPoint(p1 + n1 * h));
   // End cap, from p1 + n h around the far side to p1 - n h.
   switch (m_end_style) {
-    case TLineEndStyle::Round: {
-      const int count = CapPointCount(h);
-      for (int k = 0; k < count; ++k) {
-        const double t = kPi * k / (count - 1);
-        out.push_back(ToFixedPoint(p1 + (n1 * std::cos(t) + d1 * std::sin(t)) * h));
+    case TLineEndStyle::Round:
+      for (int k = 0; k < m_cap_count; ++k) {
+        out.push_back(
+            ToFixedPoint(p1 + (n1 * m_cap_cos[size_t(k)] + d1 * m_cap_sin[size_t(k)]) * h));
       }
       break;
-    }
     case TLineEndStyle::Square:
       out.push_back(ToFixedPoint(p1 + n1 * h + d1 * h));
       out.push_back(ToFixedPoint(p1 - n1 * h + d1 * h));

@@ -22,7 +22,14 @@ inline constexpr TFixed kFixedOne = 65536;
 
 // Rounds a coordinate in pixels to 16.16 fixed point (coordinate x 65536 to the
 // nearest integer).
-inline TFixed ToFixed(double v) { return TFixed(std::lround(v * 65536.0)); }
+inline TFixed ToFixed(double v) {
+  const double scaled = v * 65536.0;
+  // Halves away from zero; values beyond the 16.16 range are held at its ends.
+  const double rounded = scaled + (scaled < 0 ? -0.5 : 0.5);
+  return TFixed(rounded < -2147483648.0  ? -2147483648.0
+                : rounded > 2147483647.0 ? 2147483647.0
+                                         : rounded);
+}
 inline double FromFixed(TFixed v) { return double(v) / 65536.0; }
 
 struct TFixedPoint {
@@ -121,6 +128,11 @@ class TLine32 {
   std::vector<TArrayOfFixedPoint> m_outline;  // one contour, two for closed lines
   std::vector<TPolygonContour> m_fill_contours;
   TPolygonFiller m_filler;
+  // cos and sin of the cap angles for the last cap point count, which stays
+  // the same over many draws.
+  int m_cap_count = 0;
+  std::vector<double> m_cap_cos;
+  std::vector<double> m_cap_sin;
 };
 
 // Draws an anti-aliased one-pixel line from (x1, y1) towards (x2, y2), in

@@ -52,6 +52,8 @@ bool TPolygonFiller::Accumulate(const TRect& clip, std::span<const TPolygonConto
   m_cols = m_box.Width() + 2;
   const size_t needed = size_t(m_cols) * size_t(m_box.Height());
   if (m_cells.size() < needed) m_cells.resize(needed, 0.0f);
+  m_row_first.assign(size_t(m_box.Height()), std::numeric_limits<int>::max());
+  m_row_last.assign(size_t(m_box.Height()), -1);
 
   for (const TPolygonContour& contour : contours) {
     const size_t n = contour.size();
@@ -130,7 +132,11 @@ void TPolygonFiller::AddRowPiece(int row, double xa, double xb, double d) {
   const double lo = std::min(xa, xb);
   const double hi = std::max(xa, xb);
   const int c0 = int(lo);  // lo >= 0, so truncation is the floor
+  int& first = m_row_first[size_t(row)];
+  int& last = m_row_last[size_t(row)];
+  first = std::min(first, c0);
   if (hi <= c0 + 1) {
+    last = std::max(last, c0 + 1);
     // Within one cell: the area right of the edge is 1 - (mean x - cell left).
     const double frac = 0.5 * (xa + xb) - c0;
     cells[c0] += float(d * (1.0 - frac));
@@ -148,6 +154,7 @@ void TPolygonFiller::AddRowPiece(int row, double xa, double xb, double d) {
     return (x - lo) * (x - lo) * inv2;
   };
   const int c_end = int(std::ceil(hi));
+  last = std::max(last, c_end);
   double prev = 0.0;
   double left = integral(c0);
   for (int c = c0; c < c_end; ++c) {
@@ -169,21 +176,36 @@ TRect TPolygonFiller::Fill(const TPixelTarget& target, std::span<const TPolygonC
   const int width = m_box.Width();
   const TColor32 rgb = color & 0x00FFFFFFu;
   const float scale = float(color_alpha);
+  auto alpha_of = [scale](float acc) {
+    float cov = acc < 0 ? -acc : acc;
+    if (cov > 1) cov = 1;
+    return uint32_t(cov * scale + 0.5f);
+  };
   for (int row = 0; row < m_box.Height(); ++row) {
+    const int first = m_row_first[size_t(row)];
+    const int last = m_row_last[size_t(row)];
+    if (last < 0) continue;  // no edge in this row: nothing inside it either
     float* cells = m_cells.data() + size_t(row) * size_t(m_cols);
     TColor32* dst = target.bits + size_t(m_box.Top + row) * size_t(target.stride) + m_box.Left;
     float acc = 0;
-    for (int c = 0; c < width; ++c) {
+    const int scan_end = std::min(last + 1, width);
+    for (int c = first; c < scan_end; ++c) {
       acc += cells[c];
-      cells[c] = 0;
-      float cov = acc < 0 ? -acc : acc;
-      if (cov > 1) cov = 1;
-      const uint32_t a = uint32_t(cov * scale + 0.5f);
+      const uint32_t a = alpha_of(acc);
       if (a == 0) continue;
       dst[c] = a == 255 ? color : BlendPixel(rgb | (a << 24), dst[c]);
     }
-    cells[width] = 0;
-    cells[width + 1] = 0;
+    std::fill(cells + first, cells + last + 1, 0.0f);
+    // Past the last touched cell the coverage no longer changes.
+    if (scan_end < width) {
+      const uint32_t a = alpha_of(acc);
+      if (a == 255) {
+        std::fill(dst + scan_end, dst + width, color);
+      } else if (a != 0) {
+        const TColor32 c32 = rgb | (a << 24);
+        for (int c = scan_end; c < width; ++c) dst[c] = BlendPixel(c32, dst[c]);
+      }
+    }
   }
   return color_alpha == 0 ? TRect{} : m_box;
 }

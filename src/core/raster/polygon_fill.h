@@ -65,6 +65,10 @@ class TPolygonFiller {
 
   std::vector<float> m_cells;
   std::vector<float> m_coverage_row;
+  // Per row, the first and last cell an edge touched: coverage is 0 before the
+  // first and constant after the last, so the scan visits only the span.
+  std::vector<int> m_row_first;
+  std::vector<int> m_row_last;
   TRect m_box;     // pixels covered by the cell buffer, in target coordinates
   int m_cols = 0;  // cells per row: box width + 2 for the spill-over past the right edge
 };
