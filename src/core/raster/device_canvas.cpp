@@ -177,7 +177,9 @@ void TBrush::SetColor(TColor color) {
 TRegion TDeviceCanvas::PenSegment(TPoint from, TPoint to, bool include_end) const {
   const int width = m_pen.Width();
   const TPenStyle style = m_pen.Style();
-  if (style == TPenStyle::psClear) return TRegion();
+  // A line of no length draws nothing, whatever the pen: the XOR previews
+  // draw one at the first move and rely on it leaving no trace.
+  if (style == TPenStyle::psClear || (from == to && !include_end)) return TRegion();
   if (width <= 1 && !m_pen.IsGeometric()) {
     // Cosmetic pen: the bitmap's one-pixel line walk, dashes counted in
     // pixels along the walk.
@@ -289,7 +291,7 @@ void TDeviceCanvas::Chord(const TRect& rect, TPoint start, TPoint end) {
 }
 
 void TDeviceCanvas::Polygon(std::span<const TPoint> points) {
-  if (points.empty()) return;
+  if (points.size() < 2) return;
   const TRegion interior = TRegion::FromPolygon(points, m_fill_rule);
   if (m_pen.Style() == TPenStyle::psClear) {
     Paint(interior, TSource::Brush);
@@ -299,7 +301,6 @@ void TDeviceCanvas::Polygon(std::span<const TPoint> points) {
   const size_t n = points.size();
   for (size_t i = 0; i < n; ++i)
     AppendSpans(spans, PenSegment(points[i], points[(i + 1) % n], false));
-  if (n == 1) AppendSpans(spans, PenSegment(points[0], points[0], true));
   const TRegion outline = TRegion::FromSpans(std::move(spans));
   if (m_brush.Style() != TBrushStyle::bsClear) {
     Paint(TRegion::Combine(interior, outline, TRegionOp::Subtract), TSource::Brush);

@@ -131,6 +131,7 @@ class TDeviceCanvas {
   // Line with the pen from the pen position to (x, y), which becomes the pen
   // position. A one-pixel pen leaves (x, y) itself out; a wider pen draws the
   // segment with its caps (round, or flat for a geometric pen that says so).
+  // A line to the pen position itself draws nothing.
   void LineTo(int x, int y);
   // Lines with the pen through `points` in order, the last point left out for
   // a one-pixel pen. The pen position is not used or changed.
@@ -147,7 +148,8 @@ class TDeviceCanvas {
   // `corner_height`.
   void RoundRect(const TRect& rect, int corner_width, int corner_height);
   // The closed polygon through `points` (pixel positions, all inclusive),
-  // filled by the alternate rule unless the fill rule was changed.
+  // filled by the alternate rule unless the fill rule was changed. Fewer
+  // than two points draw nothing.
   void Polygon(std::span<const TPoint> points);
   // The slice of the ellipse inscribed in `rect` from the ray towards
   // `start` counter-clockwise to the ray towards `end`, outlined with both

@@ -117,6 +117,31 @@ TEST(DeviceCanvasTest, LineToLeavesTheEndOutAndMovesThePen) {
   EXPECT_EQ(wide.At(5, 5), kBlack);
 }
 
+// The line preview's first move draws a line of no length, later moves
+// redraw the previous line to erase it: with any pen the preview must end as
+// the last line alone.
+TEST(DeviceCanvasTest, XorLinePreviewLeavesOnlyTheLastLine) {
+  for (int width : {1, 2, 5}) {
+    Canvas preview(30, 30, kBlack);
+    Canvas single(30, 30, kBlack);
+    for (Canvas* c : {&preview, &single}) {
+      c->dc().Pen().SetMode(TPenMode::pmXor);
+      c->dc().Pen().SetColor(kRed);
+      c->dc().Pen().SetWidth(width);
+    }
+    const TPoint s{8, 8};
+    TPoint current = s;
+    for (const TPoint next : {TPoint{20, 12}, TPoint{22, 25}}) {
+      DrawCanvasLine(preview.bitmap, s, current, width);
+      current = next;
+      DrawCanvasLine(preview.bitmap, s, current, width);
+    }
+    DrawCanvasLine(single.bitmap, s, current, width);
+    EXPECT_EQ(preview.Pixels(), single.Pixels()) << "width " << width;
+    EXPECT_EQ(preview.At(s.X, s.Y), kRed32) << "width " << width;
+  }
+}
+
 TEST(DeviceCanvasTest, DashPenDrawsThreeWidthsOnAndOneOff) {
   Canvas c(40, 6, kBlack);
   c.dc().Pen().SetColor(0x00FF00);
