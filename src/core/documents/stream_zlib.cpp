@@ -140,7 +140,8 @@ Result<std::vector<uint8_t>> CompressParallel(std::span<const uint8_t> data, siz
 
 // The streaming zlib decoder: handles any stream, stops without error at a cut
 // end, and refuses to grow past `limit`.
-Result<std::vector<uint8_t>> InflateWithZlib(std::span<const uint8_t> packed, size_t limit) {
+Result<std::vector<uint8_t>> InflateWithZlib(std::span<const uint8_t> packed, size_t limit,
+                                             bool stop_at_limit = false) {
   z_stream s{};
   if (inflateInit(&s) != Z_OK) return MakeError("Out of memory while unpacking.");
   std::vector<uint8_t> out;
@@ -154,6 +155,7 @@ Result<std::vector<uint8_t>> InflateWithZlib(std::span<const uint8_t> packed, si
   for (;;) {
     if (produced == out.size()) {
       if (out.size() >= limit) {
+        if (stop_at_limit) break;
         // The result is full: one more byte tells a bomb from an exact fit.
         uint8_t probe = 0;
         s.next_out = &probe;
@@ -246,6 +248,10 @@ Result<std::vector<uint8_t>> DecompressBytes(std::span<const uint8_t> packed, si
     }
   }
   return InflateWithZlib(packed, limit);
+}
+
+Result<std::vector<uint8_t>> DecompressPrefix(std::span<const uint8_t> packed, size_t count) {
+  return InflateWithZlib(packed, count, true);
 }
 
 Result<int64_t> DecompressStream(MemoryStream& stream, size_t limit) {

@@ -42,6 +42,11 @@ Result<std::vector<uint8_t>> DecompressBytes(std::span<const uint8_t> packed,
                                              size_t limit = kMaxUnpackedBytes,
                                              size_t expected_size = 0);
 
+// The first `count` unpacked bytes of the zlib stream in `packed` (fewer when
+// it is shorter or cut), for a reader that checks a header before it unpacks
+// the rest. Fails only on damaged data within those bytes.
+Result<std::vector<uint8_t>> DecompressPrefix(std::span<const uint8_t> packed, size_t count);
+
 // Replaces the zlib stream that fills `stream` by its unpacked bytes and
 // rewinds it. Returns the unpacked size. On failure `stream` is unchanged.
 Result<int64_t> DecompressStream(MemoryStream& stream, size_t limit = kMaxUnpackedBytes);

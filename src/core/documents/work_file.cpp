@@ -1,0 +1,136 @@
+#include "core/documents/work_file.h"
+
+#include <cstring>
+
+#include "core/documents/backgrounds.h"
+#include "core/documents/file_output.h"
+#include "core/documents/stream_zlib.h"
+#include "core/drawing/canvas_size.h"
+#include "core/raster/bmp_io.h"
+
+namespace morvelo {
+namespace {
+
+Error DamagedWork(const std::string& why) { return MakeError("作品文件已损坏：" + why); }
+
+std::string SizeText(long long first, long long second) {
+  return "画布：" + std::to_string(first) + "x" + std::to_string(second);
+}
+
+}  // namespace
+
+Result<CanvasPlan> PlanCanvas(const WorkFileHeader& header) {
+  CanvasPlan plan;
+  plan.Color = header.CanvasColor;
+  long long width = header.CanvasWidth;
+  long long height = header.CanvasHeight;
+  if (header.BackgroundMode == kBackgroundGrid) {
+    plan.BackgroundMode = kBackgroundGrid;
+    width = (long long)header.GridColumns * header.GridCellSize + 20;
+    height = (long long)header.GridRows * header.GridCellSize + 20;
+    plan.SizeText = SizeText(height, width);
+  } else {
+    plan.BackgroundMode =
+        header.BackgroundMode == kBackgroundStele ? kBackgroundStele : kBackgroundPlain;
+    plan.SizeText = SizeText(width, height);
+  }
+  if (width < 0 || height < 0) {
+    return MakeError("画布大小无效：" + std::to_string(width) + "x" + std::to_string(height));
+  }
+  auto size = CheckCanvasSize(int(std::min<long long>(width, kMaxCanvasSide + 1)),
+                              int(std::min<long long>(height, kMaxCanvasSide + 1)));
+  MORVELO_TRY(size);
+  plan.Width = size->Width;
+  plan.Height = size->Height;
+  return plan;
+}
+
+Result<std::vector<uint8_t>> PackWorkFile(const WorkFileHeader& current, std::string_view name_utf8,
+                                          TColor canvas_color, const TBitmap32& picture) {
+  WorkFileHeader header;
+  header.CanvasWidth = picture.Width();
+  header.CanvasHeight = picture.Height();
+  header.CanvasColor = canvas_color;
+  header.NoResave = 0;
+  header.BackgroundMode = current.BackgroundMode;
+  header.SteleLayout = current.SteleLayout;
+  header.SteleSpacing = current.SteleSpacing;
+  header.SteleColor = current.SteleColor;
+  header.GridRows = current.GridRows;
+  header.GridColumns = current.GridColumns;
+  header.GridCellSize = current.GridCellSize;
+  header.GridColor = current.GridColor;
+  header.SetWorkNameUtf8(name_utf8);
+  header.FormatMark = 1;
+
+  std::vector<uint8_t> unpacked;
+  const auto record = header.Serialize();
+  const std::vector<uint8_t> image = picture.WriteImage();
+  unpacked.reserve(record.size() + image.size());
+  unpacked.insert(unpacked.end(), record.begin(), record.end());
+  unpacked.insert(unpacked.end(), image.begin(), image.end());
+  return CompressBytes(unpacked);
+}
+
+Status SaveWorkFile(const std::string& path, const WorkFileHeader& current,
+                    std::string_view name_utf8, TColor canvas_color, const TBitmap32& picture) {
+  if (current.NoResave != 0) return MakeError("这个作品不允许再次保存。");
+  auto bytes = PackWorkFile(current, name_utf8, canvas_color, picture);
+  MORVELO_TRY(bytes);
+  return ReplaceFileContents(path, *bytes);
+}
+
+Result<WorkFileContents> LoadWorkFile(std::span<const uint8_t> packed) {
+  auto prefix = DecompressPrefix(packed, kWorkFileHeaderSize + kBmpHeaderSize);
+  if (!prefix.ok()) return DamagedWork("数据无法解压。");
+  if (prefix->size() < kWorkFileHeaderSize) return DamagedWork("文件头不完整。");
+
+  WorkFileContents work;
+  work.Header = WorkFileHeader::Parse(*prefix);
+  if (work.Header.BackgroundMode == 0) work.Header.BackgroundMode = kBackgroundPlain;
+  MORVELO_TRY(PlanCanvas(work.Header));
+
+  const std::span<const uint8_t> image_header(prefix->data() + kWorkFileHeaderSize,
+                                              prefix->size() - kWorkFileHeaderSize);
+  auto image_size = BmpImageSize(image_header);
+  if (!image_size.ok()) return DamagedWork(image_size.error().message);
+  const size_t expected = kWorkFileHeaderSize + *image_size;
+
+  // Bytes after the picture are ignored, as they always were.
+  auto unpacked = DecompressBytes(packed, expected, expected);
+  if (!unpacked.ok()) unpacked = DecompressPrefix(packed, expected);
+  if (!unpacked.ok()) return DamagedWork("数据无法解压。");
+  if (unpacked->size() < expected) return DamagedWork("图片不完整。");
+
+  Status read = work.Picture.ReadImage(
+      std::span<const uint8_t>(unpacked->data() + kWorkFileHeaderSize, *image_size));
+  if (!read.ok()) return DamagedWork(read.error().message);
+  if (int64_t(work.Picture.Width()) * work.Picture.Height() > kMaxWorkPixels)
+    return DamagedWork("图片太大。");
+  work.Name = work.Header.WorkNameUtf8();
+  return work;
+}
+
+Result<WorkFileContents> OpenWorkFile(const std::string& path) {
+  // Packed data is never much larger than what it unpacks to.
+  auto bytes = ReadFileBytes(path, kMaxUnpackedBytes + (size_t(1) << 24));
+  MORVELO_TRY(bytes);
+  return LoadWorkFile(*bytes);
+}
+
+Result<CanvasPlan> ShowWorkOnCanvas(WorkFileContents work, HeadlessCanvas& canvas) {
+  auto plan = PlanCanvas(work.Header);
+  MORVELO_TRY(plan);
+  MORVELO_TRY(canvas.Setup(plan->Width, plan->Height, plan->Color));
+  DrawHeaderBackground(canvas.BackgroundLayer, work.Header);
+  // The drawing layer keeps its own drawing properties; only the size and
+  // the pixels come from the picture.
+  canvas.DrawingLayer = std::move(work.Picture);
+  canvas.DrawingLayer.SetDrawMode(TDrawMode::dmBlend);
+  canvas.DrawingLayer.SetMasterAlpha(255);
+  canvas.DrawingLayer.SetOuterColor(
+      canvas.DrawingLayer.Empty() ? 0 : canvas.DrawingLayer.PixelAt(0, 0));
+  return plan;
+}
+
+}  // namespace morvelo
