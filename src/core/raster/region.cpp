@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace morvelo {
 
@@ -149,13 +148,6 @@ TPointF RayOnEllipse(const TEllipseF& e, TPoint p) {
   return TPointF{dx * t, dy * t};
 }
 
-double AngleFrom(double from, double to) {
-  const double two_pi = 2 * std::numbers::pi;
-  double d = std::fmod(to - from, two_pi);
-  if (d < 0) d += two_pi;
-  return d;
-}
-
 // Visits the boundaries of a row's spans in order (X0, X1, X0, X1, ...).
 struct TRowEdges {
   const TSpan* Spans;
@@ -287,15 +279,19 @@ TRegion TRegion::FromPie(const TRect& rect, TPoint start, TPoint end) {
   const TEllipseF e = EllipseOf(rect);
   const TPointF s = RayOnEllipse(e, start);
   const TPointF t = RayOnEllipse(e, end);
-  const double a0 = std::atan2(s.Y, s.X);
-  const double sweep = AngleFrom(a0, std::atan2(t.Y, t.X));
-  if (sweep == 0) return FromEllipse(rect);
+  // Cross products instead of angles: v lies counter-clockwise of s within
+  // half a turn when cross(s, v) >= 0.
+  const double turn = s.X * t.Y - s.Y * t.X;
+  if (turn == 0 && s.X * t.X + s.Y * t.Y > 0) return FromEllipse(rect);  // same ray
   return EllipseRows(rect, [&](std::vector<TSpan>& spans, int y, int x0, int x1) {
     AddWhere(spans, y, x0, x1, [&](double px, double py) {
       const double vx = px - e.CX;
       const double vy = -(py - e.CY);
-      if (vx == 0 && vy == 0) return true;
-      return AngleFrom(a0, std::atan2(vy, vx)) <= sweep;
+      const bool after_start = s.X * vy - s.Y * vx >= 0;
+      const bool before_end = vx * t.Y - vy * t.X >= 0;
+      if (turn > 0) return after_start && before_end;  // less than half a turn
+      if (turn < 0) return after_start || before_end;  // more than half a turn
+      return after_start;                              // exactly half a turn
     });
   });
 }

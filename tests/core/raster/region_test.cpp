@@ -101,6 +101,14 @@ TEST(RegionTest, PieTakesTheCounterClockwiseSweep) {
   // Together the halves make the whole ellipse.
   const TRegion both = TRegion::Combine(left, right, TRegionOp::Union);
   EXPECT_EQ(both, TRegion::FromEllipse(box));
+  // Three quarters: everything but the lower right quarter.
+  const TRegion three = TRegion::FromPie(box, {11, 5}, {5, 11});
+  EXPECT_TRUE(three.Contains(8, 2));
+  EXPECT_TRUE(three.Contains(2, 8));
+  EXPECT_FALSE(three.Contains(8, 8));
+  const TRegion quarter = TRegion::FromPie(box, {5, 11}, {11, 5});
+  EXPECT_TRUE(quarter.Contains(8, 8));
+  EXPECT_FALSE(quarter.Contains(2, 8));
   const TRegion chord = TRegion::FromChord(box, {0, 5}, {11, 5});
   EXPECT_TRUE(chord.Contains(5, 9));  // lower half
   EXPECT_FALSE(chord.Contains(5, 1));
