@@ -356,6 +356,9 @@ TImage32::TImage32() : m_bitmap(std::make_unique<TBitmap32>()) {
 }
 
 TImage32::~TImage32() {
+  // The widget that listens may already be half gone; freeing the layers must
+  // not call back into it.
+  m_on_invalidate = nullptr;
   DeleteAllLayers();
   m_bitmap->SetChangeHandler({});
 }
