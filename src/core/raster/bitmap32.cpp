@@ -175,7 +175,11 @@ void TBitmap32::PlotLine(int x1, int y1, int x2, int y2, TColor32 color) {
       }
     }
   }
-  Changed(TRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1});
+  // The end points' box, cut to the bitmap before it is narrowed back to int.
+  const auto cut = [](int64_t v, int limit) { return int(std::clamp<int64_t>(v, 0, limit)); };
+  Changed(TRect{cut(std::min(x1, x2), m_width), cut(std::min(y1, y2), m_height),
+                cut(int64_t{std::max(x1, x2)} + 1, m_width),
+                cut(int64_t{std::max(y1, y2)} + 1, m_height)});
 }
 
 void TBitmap32::PenLineTo(int x, int y) {

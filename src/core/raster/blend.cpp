@@ -100,22 +100,21 @@ __attribute__((target("avx2"))) inline __m256i Mul255Avx(__m256i x, __m256i y) {
   return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
+// Blends 8 pixels; `a32` holds each pixel's effective alpha in its low byte.
+// The channels are taken apart as even bytes (blue, red) and odd bytes
+// (green, alpha) of each pixel, so one alpha vector serves both halves.
 __attribute__((target("avx2"))) inline __m256i Blend8Avx(__m256i f, __m256i b, __m256i a32) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12,  //
-                                          0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
-  const __m256i a8 = _mm256_shuffle_epi8(a32, spread);
-  const __m256i c255 = _mm256_set1_epi16(255);
-  const __m256i a_lo = _mm256_unpacklo_epi8(a8, zero);
-  const __m256i a_hi = _mm256_unpackhi_epi8(a8, zero);
-  const __m256i lo =
-      _mm256_add_epi16(Mul255Avx(a_lo, _mm256_unpacklo_epi8(f, zero)),
-                       Mul255Avx(_mm256_sub_epi16(c255, a_lo), _mm256_unpacklo_epi8(b, zero)));
-  const __m256i hi =
-      _mm256_add_epi16(Mul255Avx(a_hi, _mm256_unpackhi_epi8(f, zero)),
-                       Mul255Avx(_mm256_sub_epi16(c255, a_hi), _mm256_unpackhi_epi8(b, zero)));
-  // unpack and pack both work within 128-bit halves, so the pixel order holds.
-  __m256i out = _mm256_packus_epi16(lo, hi);
+  const __m256i low_bytes = _mm256_set1_epi16(0x00FF);
+  const __m256i a = _mm256_or_si256(a32, _mm256_slli_epi32(a32, 16));
+  const __m256i na = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+  const __m256i even = _mm256_add_epi16(Mul255Avx(a, _mm256_and_si256(f, low_bytes)),
+                                        Mul255Avx(na, _mm256_and_si256(b, low_bytes)));
+  const __m256i odd = _mm256_add_epi16(Mul255Avx(a, _mm256_srli_epi16(f, 8)),
+                                       Mul255Avx(na, _mm256_srli_epi16(b, 8)));
+  // Each sum is at most 255, so the halves recombine with a plain or.
+  __m256i out = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+  // The alpha byte comes from the destination, except where a = 255, where
+  // the whole source pixel is taken.
   out = _mm256_blendv_epi8(out, b, _mm256_set1_epi32(int(0xFF000000u)));
   return _mm256_blendv_epi8(out, f, _mm256_cmpeq_epi32(a32, _mm256_set1_epi32(255)));
 }
