@@ -256,6 +256,43 @@ TEST(PolygonFiller, NonZeroWindingOfSeveralContours) {
   }
 }
 
+// Simple but non-convex polygons (stars with many crossings per row), some
+// reaching past every side of the bitmap: the coverage is exact there too.
+TEST(PolygonFiller, StarsMatchExactAreaCoverage) {
+  constexpr int kSize = 48;
+  struct Star {
+    double cx, cy, outer, inner;
+    int spikes;
+  };
+  const Star stars[] = {{24.3, 23.8, 20, 6, 7},    {3.1, 40.6, 25, 10.5, 5},
+                        {45.7, 2.2, 30, 4, 9},     {24, 24, 60, 20, 11},
+                        {10.5, 10.5, 3.3, 1.1, 4}, {30.2, 12.9, 0.8, 0.3, 3}};
+  TPolygonFiller filler;
+  for (const Star& star : stars) {
+    TPolygonContour contour;
+    TArrayOfFixedPoint fixed;
+    for (int k = 0; k < 2 * star.spikes; ++k) {
+      const double r = k % 2 ? star.inner : star.outer;
+      const double a = k * std::numbers::pi / star.spikes + 0.37;
+      fixed.push_back(FixedPoint(star.cx + r * std::cos(a), star.cy + r * std::sin(a)));
+      contour.push_back({FromFixed(fixed.back().X), FromFixed(fixed.back().Y)});
+    }
+    TBitmap32 bitmap(kSize, kSize);
+    bitmap.FillAll(kWhite);
+    filler.Fill({bitmap.Bits(), kSize, kSize, kSize}, contour, kBlack);
+    const std::vector<double> expected = ReferenceCoverage(fixed, kSize, kSize);
+    int worst = 0;
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        const int got = 255 - int((bitmap.PixelAt(x, y) >> 16) & 0xFF);
+        worst = std::max(worst,
+                         std::abs(got - int(std::lround(expected[size_t(y) * kSize + x] * 255))));
+      }
+    }
+    EXPECT_LE(worst, 1) << "star at " << star.cx << "," << star.cy;
+  }
+}
+
 TEST(OutlineShadow, FadesThroughTheProgramsAlphaSequence) {
   // A two-point open outline along a pixel row: every sample lands on a whole
   // pixel, so each of the five copies writes its alpha undiluted on its own
