@@ -465,14 +465,17 @@ std::vector<TRect> TImage32::TakeDirtyRects() {
 }
 
 void TImage32::Compose(const TRect& rect, TColor32* dest, int stride, bool fill_background) const {
-  if (fill_background) {
+  const TBitmap32& own = *m_bitmap;
+  // An opaque own bitmap that covers the rectangle hides the control colour.
+  const bool hidden_by_bitmap =
+      own.DrawMode() == TDrawMode::dmOpaque && ContainsRect(own.BoundsRect(), rect);
+  if (fill_background && !hidden_by_bitmap) {
     const TColor32 color = ToColor32(m_color);
     TColor32* row = dest;
     for (int y = rect.Top; y < rect.Bottom; ++y, row += stride) {
       std::fill(row, row + rect.Width(), color);
     }
   }
-  const TBitmap32& own = *m_bitmap;
   const TRect part = Intersect(own.BoundsRect(), rect);
   if (!part.IsEmpty()) {
     TColor32* out = dest + size_t(part.Top - rect.Top) * size_t(stride) + (part.Left - rect.Left);
