@@ -54,6 +54,8 @@ void CanvasModel::Build(int width, int height, TColor color) {
   TBitmapLayer& drawing = make_layer(TDrawMode::dmBlend);
   drawing.RaiseToTop();
   TBitmapLayer& preview = make_layer(TDrawMode::dmTransparent);
+  m_preview = &preview;
+  ClearOverlay();
   TBitmapLayer& floating = view.AddBitmapLayer();
   floating.Bitmap().SetDrawMode(TDrawMode::dmTransparent);
   floating.SetShown(false);
@@ -61,12 +63,10 @@ void CanvasModel::Build(int width, int height, TColor color) {
 
   m_background = &background;
   m_drawing = &drawing;
-  m_preview = &preview;
   m_floating = &floating;
   m_width = width;
   m_height = height;
   m_color = color;
-  ClearOverlay();
 }
 
 void CanvasModel::ClearOverlay() {

@@ -63,6 +63,11 @@ class DrawingHost {
 
   // The pen-size button glyph must show `pen_size`.
   virtual void PenSizeGlyphChanged(int pen_size) = 0;
+  // The current colour changed: the tool-bar shape samples take it.
+  virtual void ColorSamplesChanged(TColor color) = 0;
+  // The pointer moved over the canvas: ruler hairlines and the coordinate
+  // panel of the status bar follow it.
+  virtual void ShowPointerPosition(int x, int y) = 0;
   // Remembers a setting of the settings store, e.g. "Varo2ToolsPenSize".
   virtual void StoreSetting(const std::string& key, const std::string& value) = 0;
   // The driver-download menu item.

@@ -16,6 +16,7 @@ namespace {
 
 constexpr char kPenSizeKey[] = "Varo2ToolsPenSize";
 constexpr char kColorTypeKey[] = "Varo2ToolsMyColorType";
+constexpr char kColorKey[] = "Varo2ToolsMyColor";
 constexpr char kClearScreenQuestion[] = "确定要清屏吗？";
 constexpr char kDriverMissingQuestion[] =
     "毛笔驱动程序载入失败，请确认系统是否安装Vornel手绘板专用驱动程序。\n\n "
@@ -235,10 +236,14 @@ void ToolController::WMPenSize(uint8_t pen_size) {
 }
 
 void ToolController::WMColorType(uint8_t color_type) {
-  CommitPending();
+  // Senders run CommitPending themselves. An index outside the table reads
+  // white rather than memory beyond it.
   m_state.ColorType = color_type;
   m_state.CurrentColor = PaletteColor(color_type);
+  if (m_state.Tool == TTool::Pointer) Button_QClick();
+  m_host.StoreSetting(kColorKey, std::to_string(m_state.CurrentColor));
   m_host.StoreSetting(kColorTypeKey, std::to_string(color_type));
+  m_host.ColorSamplesChanged(m_state.CurrentColor);
 }
 
 // ---------------------------------------------------------------------------
@@ -319,6 +324,7 @@ void ToolController::PaintBoxMouseDown(TMouseButton button, int x, int y) {
 }
 
 void ToolController::PaintBoxMouseMove(int x, int y) {
+  m_host.ShowPointerPosition(x, y);
   if (!m_canvas.HasCanvas() || !m_state.Dragging) return;
   try {
     m_canvas.DrawingLayer().RaiseToTop();
@@ -340,8 +346,7 @@ void ToolController::PaintBoxMouseMove(int x, int y) {
         MoveShape(x, y);
         break;
       case TTool::LibraryShape:
-        m_shape_bounds = NormalisedRect(m_state.StartPoint, TPoint{x, y});
-        m_state.CurrentPoint = TPoint{x, y};
+        MoveLibraryShape(x, y);
         break;
       case TTool::Eraser:
         if (m_state.EraserSize != 0)
@@ -618,19 +623,37 @@ void ToolController::PressColorFill(int x, int y) {
 // ---------------------------------------------------------------------------
 // Library shapes
 
+LibraryShapeParams ToolController::ShapeParams() const {
+  LibraryShapeParams params;
+  params.Kind = m_state.ShapeKind;
+  params.PenColor = params.BrushColor = m_state.CurrentColor;
+  params.PenWidth = m_state.PenSize;
+  params.FillStyle = m_state.ToolVariant;
+  params.Gradient = m_state.ShapeGradient != 0;
+  params.GradientColor = m_gradient_color;
+  return params;
+}
+
+void ToolController::MoveLibraryShape(int x, int y) {
+  m_shape_bounds = NormalisedRect(m_state.StartPoint, TPoint{x, y});
+  m_state.CurrentPoint = TPoint{x, y};
+  if (m_shapes == nullptr) return;
+  // The shape follows the pointer on the preview layer, over the canvas; its
+  // key colour (opaque black) is never ink, since black ink is 0x000001.
+  TBitmapLayer& layer = m_canvas.PreviewLayer();
+  layer.Bitmap().FillAll(0xFF000000u);
+  layer.SetShown(true);
+  layer.RaiseToTop();
+  if (!m_shape_bounds.IsEmpty())
+    (void)m_shapes->RenderShape(layer.Bitmap(), m_shape_bounds, ShapeParams());
+}
+
 void ToolController::ReleaseLibraryShape() {
   const TRect bounds = m_shape_bounds;
   m_shape_bounds = TRect{};
-  if (m_shapes && !bounds.IsEmpty()) {
-    LibraryShapeParams params;
-    params.Kind = m_state.ShapeKind;
-    params.PenColor = params.BrushColor = m_state.CurrentColor;
-    params.PenWidth = m_state.PenSize;
-    params.FillStyle = m_state.ToolVariant;
-    params.Gradient = m_state.ShapeGradient != 0;
-    params.GradientColor = m_gradient_color;
-    (void)m_shapes->RenderShape(m_canvas.DrawingLayer().Bitmap(), bounds, params);
-  }
+  m_canvas.ClearOverlay();
+  if (m_shapes != nullptr && m_state.Dragging && !bounds.IsEmpty())
+    (void)m_shapes->RenderShape(m_canvas.DrawingLayer().Bitmap(), bounds, ShapeParams());
   ButtonDefaultClick();
 }
 

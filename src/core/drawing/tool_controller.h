@@ -117,7 +117,9 @@ class ToolController {
   void MoveAreaMove(int x, int y);
   void ReleaseAreaClear();
   void ReleaseAreaMove();
+  void MoveLibraryShape(int x, int y);
   void ReleaseLibraryShape();
+  LibraryShapeParams ShapeParams() const;
   void CommitPreview();
   void PressColorFill(int x, int y);
   void PressText(int x, int y);

@@ -46,6 +46,8 @@ class FakeHost : public DrawingHost {
   bool ShadowChecked() const override { return shadow; }
   bool TextInputHasFocus() const override { return text_focus; }
   void PenSizeGlyphChanged(int pen_size) override { glyph_size = pen_size; }
+  void ColorSamplesChanged(TColor color) override { sample_color = color; }
+  void ShowPointerPosition(int x, int y) override { pointer = TPoint{x, y}; }
   void StoreSetting(const std::string& key, const std::string& value) override {
     settings[key] = value;
   }
@@ -71,6 +73,8 @@ class FakeHost : public DrawingHost {
   bool shadow = false;
   bool text_focus = false;
   int glyph_size = 0;
+  TColor sample_color = -1;
+  TPoint pointer;
   std::map<std::string, std::string> settings;
   int download_offers = 0;
   int scrolled = 0;

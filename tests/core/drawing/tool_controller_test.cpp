@@ -576,3 +576,72 @@ TEST_F(ToolControllerTest, PencilPacketsOnlyTrackPositionAndPressure) {
 
 }  // namespace
 }  // namespace morvelo
+
+namespace morvelo {
+namespace {
+
+// Paints the shape's rectangle solid in the pen colour and remembers the call.
+class FakeShapeRenderer : public LibraryShapeRenderer {
+ public:
+  Status RenderShape(TBitmap32& target, const TRect& bounds,
+                     const LibraryShapeParams& params) override {
+    ++calls;
+    last_bounds = bounds;
+    last_params = params;
+    target.FillBlock(bounds, ToColor32(params.PenColor));
+    return {};
+  }
+  int calls = 0;
+  TRect last_bounds;
+  LibraryShapeParams last_params;
+};
+
+TEST(LibraryShapeToolTest, PreviewFollowsThePointerAndReleasePlacesOnce) {
+  CanvasModel canvas;
+  ASSERT_TRUE(canvas.SetupCanvas(50, 50, 0xFFFFFF).ok());
+  FakeHost host;
+  FakeShapeRenderer shapes;
+  ToolController ctl(canvas, host, nullptr, &shapes);
+  ctl.SetShapeGradientColor(0x00FFFF);
+  ctl.State().ShapeGradient = 1;
+  ctl.State().ToolVariant = 4;
+  ctl.SelectLibraryShape(7, CanvasCursor::Cross);
+  EXPECT_EQ(ctl.State().Tool, TTool::LibraryShape);
+
+  ctl.ViewMouseDown(TMouseButton::mbLeft, 40, 30);
+  ctl.ViewMouseMove(10, 10);
+  EXPECT_TRUE(canvas.PreviewLayer().Shown());
+  EXPECT_EQ(canvas.PreviewLayer().Bitmap().PixelAt(20, 20), kBlue32);
+  EXPECT_EQ(canvas.DrawingLayer().Bitmap().PixelAt(20, 20), 0u);
+  ctl.ViewMouseUp(TMouseButton::mbLeft, 10, 10);
+
+  EXPECT_EQ(shapes.last_bounds, (TRect{10, 10, 40, 30}));
+  EXPECT_EQ(shapes.last_params.Kind, 7);
+  EXPECT_EQ(shapes.last_params.FillStyle, 4);
+  EXPECT_TRUE(shapes.last_params.Gradient);
+  EXPECT_EQ(shapes.last_params.GradientColor, 0x00FFFF);
+  EXPECT_EQ(canvas.DrawingLayer().Bitmap().PixelAt(20, 20), kBlue32);
+  EXPECT_EQ(canvas.DrawingLayer().Bitmap().PixelAt(40, 30), 0u);
+  EXPECT_FALSE(canvas.PreviewLayer().Shown());
+  EXPECT_EQ(ctl.State().Tool, TTool::Pointer);  // one placement per choice
+}
+
+TEST(LibraryShapeToolTest, ColourMessageSwitchesThePointerToThePencil) {
+  CanvasModel canvas;
+  ASSERT_TRUE(canvas.SetupCanvas(10, 10, 0xFFFFFF).ok());
+  FakeHost host;
+  ToolController ctl(canvas, host);
+  ctl.WMColorType(16);
+  EXPECT_EQ(ctl.State().CurrentColor, 0x0000FF);
+  EXPECT_EQ(ctl.State().Tool, TTool::Pen);
+  EXPECT_EQ(host.settings["Varo2ToolsMyColorType"], "16");
+  EXPECT_EQ(host.settings["Varo2ToolsMyColor"], "255");
+  EXPECT_EQ(host.sample_color, 0x0000FF);
+  ctl.SpeedButton7Click();
+  ctl.WMColorType(200);  // outside the table: white, not memory beyond it
+  EXPECT_EQ(ctl.State().CurrentColor, 0xFFFFFF);
+  EXPECT_EQ(ctl.State().Tool, TTool::Rectangle);
+}
+
+}  // namespace
+}  // namespace morvelo
