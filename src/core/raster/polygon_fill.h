@@ -50,8 +50,9 @@ class TPolygonFiller {
 
   // Calls `sink(x, y, count, coverage)` for each run of pixels of one row, left
   // to right, top to bottom, with coverage 0..1 per pixel (zeros included
-  // inside the bounding box). Used by the tests and by callers that combine
-  // coverage themselves. `clip` bounds the pixels visited.
+  // inside the bounding box), for callers that use the coverage otherwise than
+  // for blending a colour (the shadow restores the inside of its polygon with
+  // it). `clip` bounds the pixels visited.
   template <typename Sink>
   void Rasterize(const TRect& clip, std::span<const TPolygonContour> contours, Sink&& sink);
 
