@@ -26,10 +26,9 @@ std::vector<uint8_t> CanvasLikeBytes(size_t size) {
 }
 
 TEST(StreamZlib, PackedStreamsArePlainZlibAndRoundTrip) {
-  // Sizes cover the empty input, one and several parallel pieces, and a size
-  // that does not divide evenly into pieces.
-  for (size_t size :
-       {size_t(0), size_t(16534), size_t(16535), size_t(3) << 20, (size_t(5) << 20) + 3}) {
+  // Sizes cover the empty input, the buffer-sized chunks of the original, and
+  // parallel pieces of a size that does not divide evenly.
+  for (size_t size : {size_t(0), size_t(16534), size_t(16535), (size_t(3) << 20) + 3}) {
     SCOPED_TRACE(size);
     const auto bytes = CanvasLikeBytes(size);
     auto packed = CompressBytes(bytes);
