@@ -1,0 +1,208 @@
+#include "app/canvas_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTabletEvent>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "core/raster/layer_stack.h"
+
+namespace morvelo::app {
+
+namespace {
+
+TMouseButton ButtonOf(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::RightButton:
+      return TMouseButton::mbRight;
+    case Qt::MiddleButton:
+      return TMouseButton::mbMiddle;
+    default:
+      return TMouseButton::mbLeft;
+  }
+}
+
+TShiftState ShiftOf(const QMouseEvent& event) {
+  TShiftState shift = 0;
+  const Qt::KeyboardModifiers mods = event.modifiers();
+  if (mods & Qt::ShiftModifier) shift |= ssShift;
+  if (mods & Qt::AltModifier) shift |= ssAlt;
+  if (mods & Qt::ControlModifier) shift |= ssCtrl;
+  const Qt::MouseButtons buttons = event.buttons();
+  if (buttons & Qt::LeftButton) shift |= ssLeft;
+  if (buttons & Qt::RightButton) shift |= ssRight;
+  if (buttons & Qt::MiddleButton) shift |= ssMiddle;
+  return shift;
+}
+
+}  // namespace
+
+SelectionFrame::SelectionFrame(QWidget* parent) : QWidget(parent) {
+  setObjectName("SelectedBox");
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_NoSystemBackground);
+  hide();
+}
+
+void SelectionFrame::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(QPen(Qt::black, 1, Qt::DashDotDotLine));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+CanvasView::CanvasView(QWidget* parent)
+    : QWidget(parent), m_selected_box(new SelectionFrame(this)) {
+  setObjectName("PaintBox");
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_TabletTracking);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  // The design size, until a canvas replaces it. Only the 1 x 1 placeholder
+  // canvas is narrower than 2 pixels.
+  setFixedSize(320, 240);
+}
+
+void CanvasView::SetView(TImage32* view) {
+  m_view = view;
+  // The first change after a flush schedules the next one; the window also
+  // flushes at the end of every input event so ink shows at once.
+  m_view->SetInvalidateHandler([this] {
+    if (m_flush_posted) return;
+    m_flush_posted = true;
+    QTimer::singleShot(0, this, [this] {
+      m_flush_posted = false;
+      Flush();
+    });
+  });
+}
+
+void CanvasView::CanvasRebuilt() {
+  const int w = std::max(m_view->Width(), 1);
+  const int h = std::max(m_view->Height(), 1);
+  if (m_picture.width() != w || m_picture.height() != h) {
+    m_picture = QImage(w, h, QImage::Format_RGB32);
+  }
+  setFixedSize(w, h);
+  ShowSelection(TRect{});
+  m_view->TakeDirtyRects();
+  ComposeInto(TRect{0, 0, w, h});
+}
+
+void CanvasView::ComposeInto(const TRect& rect) {
+  const TRect r{std::max(rect.Left, 0), std::max(rect.Top, 0),
+                std::min(rect.Right, m_picture.width()), std::min(rect.Bottom, m_picture.height())};
+  if (r.IsEmpty()) return;
+  // The image was made for this canvas: its rows are whole pixels apart and
+  // its pixels have the core's layout (0xAARRGGBB), opaque after composing.
+  const int stride = int(m_picture.bytesPerLine() / 4);
+  auto* first = reinterpret_cast<TColor32*>(m_picture.bits()) + ptrdiff_t(r.Top) * stride + r.Left;
+  m_view->ComposeRect(r, first, stride);
+  update(QRect(r.Left, r.Top, r.Width(), r.Height()));
+}
+
+void CanvasView::Flush() {
+  if (!m_view || m_picture.isNull()) return;
+  for (const TRect& rect : m_view->TakeDirtyRects()) ComposeInto(rect);
+}
+
+void CanvasView::ShowSelection(const TRect& rect) {
+  if (rect.IsEmpty()) {
+    m_selected_box->hide();
+    m_selected_box->setGeometry(0, 0, 0, 0);
+    return;
+  }
+  m_selected_box->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
+  m_selected_box->show();
+  m_selected_box->raise();
+}
+
+void CanvasView::SetToolCursor(const QCursor& cursor) {
+  m_tool_cursor = cursor;
+  UpdateCursor();
+}
+
+void CanvasView::UpdateCursor() {
+  const TCursor layer_cursor = m_view ? m_view->CurrentCursor() : kCursorDefault;
+  switch (layer_cursor) {
+    case kCursorSizeAll:
+      setCursor(Qt::SizeAllCursor);
+      break;
+    case kCursorSizeNS:
+      setCursor(Qt::SizeVerCursor);
+      break;
+    case kCursorSizeWE:
+      setCursor(Qt::SizeHorCursor);
+      break;
+    case kCursorSizeNWSE:
+      setCursor(Qt::SizeFDiagCursor);
+      break;
+    case kCursorSizeNESW:
+      setCursor(Qt::SizeBDiagCursor);
+      break;
+    default:
+      setCursor(m_tool_cursor);
+      break;
+  }
+}
+
+void CanvasView::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  if (m_picture.isNull()) {
+    p.fillRect(event->rect(), palette().color(QPalette::Base));
+    return;
+  }
+  const QRect r = event->rect();
+  p.drawImage(r.topLeft(), m_picture, r);
+}
+
+void CanvasView::mousePressEvent(QMouseEvent* event) {
+  if (!m_view) return;
+  const QPoint at = event->position().toPoint();
+  m_view->MouseDown(ButtonOf(event->button()), ShiftOf(*event), at.x(), at.y());
+  Flush();
+  UpdateCursor();
+}
+
+void CanvasView::mouseMoveEvent(QMouseEvent* event) {
+  if (!m_view) return;
+  const QPoint at = event->position().toPoint();
+  m_view->MouseMove(ShiftOf(*event), at.x(), at.y());
+  Flush();
+  UpdateCursor();
+}
+
+void CanvasView::mouseReleaseEvent(QMouseEvent* event) {
+  if (!m_view) return;
+  const QPoint at = event->position().toPoint();
+  m_view->MouseUp(ButtonOf(event->button()), ShiftOf(*event), at.x(), at.y());
+  Flush();
+  UpdateCursor();
+}
+
+void CanvasView::mouseDoubleClickEvent(QMouseEvent* event) {
+  // A double click is also the second press of the pair.
+  mousePressEvent(event);
+  if (OnDblClick) OnDblClick();
+  Flush();
+}
+
+void CanvasView::wheelEvent(QWheelEvent* event) {
+  const int delta = event->angleDelta().y();
+  if (OnMouseWheel && delta != 0) OnMouseWheel(delta > 0 ? 1 : -1, delta);
+  // The window's wheel handler runs from OnMouseWheel as well; accepting here
+  // keeps the scroll area from adding a scroll of its own.
+  event->accept();
+}
+
+void CanvasView::tabletEvent(QTabletEvent* event) {
+  if (OnTablet) {
+    OnTablet(event);
+    Flush();
+  } else {
+    event->ignore();
+  }
+}
+
+}  // namespace morvelo::app

@@ -1,0 +1,808 @@
+#include "app/varo2_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabletEvent>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/application.h"
+#include "app/canvas_view.h"
+#include "app/cursor_table.h"
+#include "app/flash_screen_form.h"
+#include "app/message_box.h"
+#include "app/msn_pop_up.h"
+#include "app/mx_status_bar.h"
+#include "app/rs_ruler.h"
+#include "app/tool_icons.h"
+#include "app/web_links.h"
+#include "core/palettes/palette_colors.h"
+#include "core/system/file_association.h"
+#include "core/system/setting_keys.h"
+#include "core/system/settings_store.h"
+#include "core/system/utilities.h"
+
+namespace morvelo::app {
+
+namespace {
+
+namespace keys = setting_keys;
+
+// clWindow: the canvas colour of the placeholder and of the start canvas.
+constexpr TColor kWindowColor = RGBColor(255, 255, 255);
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace
+
+TVaro2Form::TVaro2Form(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
+  setObjectName("Varo2Form");
+  resize(972, 594);
+  QFont window_font(QStringLiteral("宋体"));
+  window_font.setPointSize(9);
+  setFont(window_font);
+  setWindowIcon(QIcon(ApplicationIcon()));
+
+  auto* central = new QWidget(this);
+  setCentralWidget(central);
+  BuildMenu();
+  BuildToolBars(central);
+
+  m_popup = new TMSNPopUp(this);
+  m_popup->setObjectName("MSNPopUp");
+
+  m_tools = std::make_unique<ToolController>(m_canvas, *this, &m_tablet);
+  TImage32& view = m_canvas.View();
+  m_paint_box->SetView(&view);
+  view.SetMouseDownHandler([this](TMouseButton b, TShiftState, int x, int y, TCustomLayer*) {
+    m_tools->ViewMouseDown(b, x, y);
+  });
+  view.SetMouseMoveHandler(
+      [this](TShiftState, int x, int y, TCustomLayer*) { m_tools->ViewMouseMove(x, y); });
+  view.SetMouseUpHandler([this](TMouseButton b, TShiftState, int x, int y, TCustomLayer*) {
+    m_tools->ViewMouseUp(b, x, y);
+  });
+  m_paint_box->OnDblClick = [this] { m_tools->PaintBoxDblClick(); };
+  m_paint_box->OnMouseWheel = [this](int steps_up, int delta) {
+    PaintBoxMouseWheel(steps_up, delta);
+  };
+  m_paint_box->OnTablet = [this](QTabletEvent* event) { HandleTabletEvent(event); };
+  BuildTextPanel();
+
+  // Key preview: the window sees every key before its controls do.
+  qApp->installEventFilter(this);
+  FormCreate(arguments);
+}
+
+TVaro2Form::~TVaro2Form() {
+  qApp->removeEventFilter(this);
+  if (m_flash_screen) delete m_flash_screen.data();
+}
+
+QAction* TVaro2Form::MakeAction(const char* name, const char* caption) {
+  auto* action = new QAction(Utf8(caption), this);
+  action->setObjectName(name);
+  m_actions.insert(name, action);
+  return action;
+}
+
+QAction* TVaro2Form::Action(const QString& name) const {
+  if (QAction* action = m_actions.value(name)) return action;
+  return findChild<QAction*>(name);
+}
+
+QToolButton* TVaro2Form::Button(const QString& name) const { return findChild<QToolButton*>(name); }
+
+void TVaro2Form::BuildMenu() {
+  MakeAction("actNewFile", "新建文件");
+  MakeAction("actOpen", "打开");
+  MakeAction("actSaveHH_SF", "保存");
+  MakeAction("actMyFileName", "原创名称");
+  MakeAction("__actPostSFHH", "发布我的原创");
+  MakeAction("actCopyScreen", "导出图像");
+  MakeAction("tB_SizeMore", "大小");
+  MakeAction("tB_ColorMore", "更多");
+  MakeAction("actColorPad", "调色板");
+  MakeAction("tb_ClearMore", "橡皮擦");
+  MakeAction("actAbout", "关于");
+
+  // A menu item bound to an action shows the action's caption unless it has
+  // its own, and follows the action's enabled state.
+  auto item = [this](QMenu* menu, const char* name, const char* caption, const char* action_name,
+                     bool visible = true) {
+    auto* entry = new QAction(this);
+    entry->setObjectName(name);
+    QAction* action = action_name ? m_actions.value(action_name) : nullptr;
+    entry->setText(caption ? Utf8(caption) : action ? action->text() : QString());
+    if (action) {
+      entry->setEnabled(action->isEnabled());
+      connect(action, &QAction::changed, entry,
+              [entry, action] { entry->setEnabled(action->isEnabled()); });
+      connect(entry, &QAction::triggered, action, &QAction::trigger);
+    }
+    entry->setVisible(visible);
+    menu->addAction(entry);
+    return entry;
+  };
+  auto separator = [this](QMenu* menu, const char* name, bool visible = true) {
+    QAction* entry = menu->addSeparator();
+    entry->setParent(this);
+    entry->setObjectName(name);
+    entry->setVisible(visible);
+  };
+
+  QMenu* file = menuBar()->addMenu(Utf8("文件(&F)"));
+  file->setObjectName("F1");
+  item(file, "ItemNew", nullptr, "actNewFile");
+  item(file, "ItemSave", "另存为...", "actSaveHH_SF");
+  item(file, "ItemOpen", nullptr, "actOpen");
+  item(file, "ItemfileName", nullptr, "actMyFileName", false);
+  separator(file, "N9", false);
+  item(file, "N4", "印章管理", nullptr, false);
+  separator(file, "N2");
+  item(file, "actCopyScreen1", nullptr, "actCopyScreen");
+  item(file, "N6", "设为墙纸", nullptr, false);
+  separator(file, "N5");
+  connect(item(file, "N1", "退出", nullptr), &QAction::triggered, this,
+          [] { QCoreApplication::quit(); });
+
+  QMenu* works = menuBar()->addMenu(Utf8("原创(&O)"));
+  works->setObjectName("O1");
+  item(works, "N3", nullptr, "__actPostSFHH");
+  separator(works, "N7");
+  item(works, "e1", "从Vornel课件导入", nullptr);
+
+  QMenu* help = menuBar()->addMenu(Utf8("帮助(&H)"));
+  help->setObjectName("H1");
+  connect(item(help, "ss1", "新浪微博", nullptr), &QAction::triggered, this,
+          [] { OpenWebAddress(MicroblogUrl()); });
+  connect(item(help, "ItemBrushPenDown", "毛笔字书写驱动下载", nullptr), &QAction::triggered, this,
+          [] { OpenWebAddress(DriverDownloadUrl()); });
+  connect(item(help, "Windows7e1", "Windows7以上版本Vornel手绘板注册表初使化", nullptr),
+          &QAction::triggered, this, [this] { RegistryInitialisation(); });
+  separator(help, "N8");
+  connect(item(help, "N10", "Vornel书法大师产品网站", nullptr), &QAction::triggered, this,
+          [] { OpenWebAddress(ProductSiteUrl()); });
+  connect(item(help, "ss4", "关于(Vornel书法大师)", nullptr), &QAction::triggered, this,
+          [this] { ShowAboutBox(); });
+}
+
+QToolButton* TVaro2Form::AddButton(QWidget* panel, const char* name, const char* caption,
+                                   const char* hint, QAction* action) {
+  auto* button = new QToolButton(panel);
+  button->setObjectName(name);
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  if (action) {
+    button->setDefaultAction(action);
+    action->setIcon(ToolIcon(name));
+  } else {
+    button->setIcon(ToolIcon(name));
+    if (caption) button->setText(Utf8(caption));
+    const QString key = name;
+    connect(button, &QToolButton::clicked, this, [this, key] { ButtonClick(key); });
+  }
+  button->setIconSize(QSize(24, 24));
+  const bool has_caption = action || caption;
+  button->setToolButtonStyle(has_caption ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+  if (hint) button->setToolTip(Utf8(hint));
+  if (panel->layout()) panel->layout()->addWidget(button);
+  return button;
+}
+
+void TVaro2Form::BuildToolBars(QWidget* central) {
+  auto* outer = new QVBoxLayout(central);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+
+  m_panel_tool_bar = new QWidget(central);
+  m_panel_tool_bar->setObjectName("PanelToolBar");
+  m_panel_tool_bar->setFixedHeight(31);
+  auto* row1 = new QHBoxLayout(m_panel_tool_bar);
+  row1->setContentsMargins(4, 0, 4, 0);
+  row1->setSpacing(2);
+  AddButton(m_panel_tool_bar, "ButtonNew", nullptr, nullptr, m_actions["actNewFile"])
+      ->setText(Utf8("新建"));
+  AddButton(m_panel_tool_bar, "ButtonOpen", nullptr, nullptr, m_actions["actOpen"]);
+  AddButton(m_panel_tool_bar, "ButtonSave", nullptr, nullptr, m_actions["actSaveHH_SF"]);
+  AddButton(m_panel_tool_bar, "SpeedButton5", nullptr, nullptr, m_actions["actMyFileName"]);
+  QToolButton* post =
+      AddButton(m_panel_tool_bar, "ButtonPostVNL", nullptr, nullptr, m_actions["__actPostSFHH"]);
+  QFont bold = post->font();
+  bold.setBold(true);
+  post->setFont(bold);
+  AddButton(m_panel_tool_bar, "SpeedButton1", "打开原创中心", nullptr);
+  AddButton(m_panel_tool_bar, "SpeedButton3", "关注Vornel", nullptr);
+  row1->addStretch(1);
+  outer->addWidget(m_panel_tool_bar);
+
+  // The drawing tool bar: a row of buttons, and the shadow box below them at
+  // (8, 35).
+  m_panel_tool_bar_ex = new QWidget(central);
+  m_panel_tool_bar_ex->setObjectName("PanelToolBarEx");
+  m_panel_tool_bar_ex->setFixedHeight(55);
+  struct ButtonSpec {
+    const char* name;
+    const char* caption;
+    const char* hint;
+    const char* action;
+  };
+  const ButtonSpec drawing_buttons[] = {
+      {"ButtonDefault", nullptr, "指针", nullptr},
+      {"Button_M", "毛笔(中)", "快捷键 M", nullptr},
+      {"SpeedButton28", "(小)", "快捷键 2", nullptr},
+      {"Button_G", "钢笔", "快捷键 G", nullptr},
+      {"Button_Q", "铅笔", "快捷键 Q", nullptr},
+      {"ButtonLineMore", nullptr, "快捷键数字 1 - 8", "tB_SizeMore"},
+      {"SpeedButton9", "喷枪", nullptr, nullptr},
+      {"ColorRedButton", nullptr, "红色", nullptr},
+      {"ColorBlueButton", nullptr, "蓝色", nullptr},
+      {"ColorGreenButton", nullptr, "绿色", nullptr},
+      {"ColorBlackButton", nullptr, "黑色", nullptr},
+      {"ButtonColorMore", nullptr, nullptr, "tB_ColorMore"},
+      {"SpeedButton6", nullptr, nullptr, "actColorPad"},
+      {"Button_E", nullptr, "快捷键 E", nullptr},
+      {"SpeedButton22", "区域清除", "区域清除", nullptr},
+      {"SpeedButton2", "清屏", nullptr, nullptr},
+      {"SpeedButton11", "区域移动", nullptr, nullptr},
+  };
+  int x = 4;
+  for (const ButtonSpec& spec : drawing_buttons) {
+    QToolButton* button = AddButton(m_panel_tool_bar_ex, spec.name, spec.caption, spec.hint,
+                                    spec.action ? m_actions.value(spec.action) : nullptr);
+    button->adjustSize();
+    button->setGeometry(x, 2, button->sizeHint().width(), 31);
+    x += button->width() + 1;
+  }
+  m_shadow = new QCheckBox(Utf8("毛笔字使用阴影"), m_panel_tool_bar_ex);
+  m_shadow->setObjectName("cbSimpleShadow");
+  m_shadow->setFocusPolicy(Qt::NoFocus);
+  m_shadow->move(8, 35);
+  m_shadow->adjustSize();
+  outer->addWidget(m_panel_tool_bar_ex);
+
+  auto* middle = new QHBoxLayout();
+  middle->setContentsMargins(0, 0, 0, 0);
+  middle->setSpacing(0);
+  m_panel_tools = new QWidget(central);
+  m_panel_tools->setObjectName("panelToolbarTop3");
+  m_panel_tools->setFixedWidth(34);
+  auto* column = new QVBoxLayout(m_panel_tools);
+  column->setContentsMargins(1, 2, 1, 2);
+  column->setSpacing(1);
+  const ButtonSpec tool_buttons[] = {
+      {"SpeedButton13", nullptr, "虚线", nullptr},
+      {"actStraightLine1_1", nullptr, "直线", nullptr},
+      {"actStraightLine2_1", nullptr, "竖线", nullptr},
+      {"actStraightLine3_1", nullptr, "横线", nullptr},
+      {"ButtonBrushStyle", nullptr, "填充样式", nullptr},
+      {"SpeedButton4", nullptr, "颜色填充", nullptr},
+      {"SpeedButton7", nullptr, "长方形", nullptr},
+      {"SpeedButton8", nullptr, "圆形", nullptr},
+      {"actShape_1", nullptr, "常用图形", nullptr},
+      {"ButtonText", nullptr, "输入文字", nullptr},
+  };
+  for (const ButtonSpec& spec : tool_buttons) {
+    QToolButton* button = AddButton(m_panel_tools, spec.name, nullptr, spec.hint);
+    button->setFixedSize(32, 32);
+  }
+  // "样式" is the fill-style button's caption; the column is too narrow to
+  // show it beside the picture, so it is the accessible name.
+  Button("ButtonBrushStyle")->setText(Utf8("样式"));
+  column->addStretch(1);
+  middle->addWidget(m_panel_tools);
+
+  auto* panel_main = new QWidget(central);
+  panel_main->setObjectName("PanelMain");
+  auto* grid = new QGridLayout(panel_main);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  m_ruler_corner = new TRsRulerCorner(panel_main);
+  m_ruler_corner->setFixedSize(20, 22);
+  m_ruler_top = new TRsRuler(TRsRuler::Direction::Top, panel_main);
+  m_ruler_top->setFixedHeight(22);
+  m_ruler_left = new TRsRuler(TRsRuler::Direction::Left, panel_main);
+  m_ruler_left->setFixedWidth(20);
+  QFont ruler_font(QStringLiteral("宋体"));
+  ruler_font.setPixelSize(12);
+  for (QWidget* w : {static_cast<QWidget*>(m_ruler_corner), static_cast<QWidget*>(m_ruler_top),
+                     static_cast<QWidget*>(m_ruler_left)}) {
+    w->setFont(ruler_font);
+  }
+  m_scroll_box = new QScrollArea(panel_main);
+  m_scroll_box->setObjectName("ScrollBox1");
+  m_scroll_box->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  m_scroll_box->setLineWidth(2);
+  m_scroll_box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  m_scroll_box->setWidgetResizable(false);
+  m_scroll_box->setBackgroundRole(QPalette::Base);
+  m_scroll_box->verticalScrollBar()->setSingleStep(8);
+  m_scroll_box->horizontalScrollBar()->setSingleStep(8);
+  m_paint_box = new CanvasView();
+  m_scroll_box->setWidget(m_paint_box);
+  grid->addWidget(m_ruler_corner, 0, 0);
+  grid->addWidget(m_ruler_top, 0, 1);
+  grid->addWidget(m_ruler_left, 1, 0);
+  grid->addWidget(m_scroll_box, 1, 1);
+  middle->addWidget(panel_main, 1);
+  outer->addLayout(middle, 1);
+
+  m_status_bar = new TmxStatusBar(central);
+  outer->addWidget(m_status_bar);
+}
+
+void TVaro2Form::BuildTextPanel() {
+  // The floating text input of the text tool, inside the canvas view.
+  m_text_panel = new QFrame(m_paint_box);
+  m_text_panel->setObjectName("pInputMemo");
+  m_text_panel->setFrameStyle(QFrame::Box | QFrame::Plain);
+  auto* layout = new QVBoxLayout(m_text_panel);
+  layout->setContentsMargins(2, 2, 2, 2);
+  m_input_memo = new QTextEdit(m_text_panel);
+  m_input_memo->setObjectName("InputMemo");
+  m_input_memo->setAcceptRichText(false);
+  layout->addWidget(m_input_memo);
+  m_text_panel->hide();
+}
+
+void TVaro2Form::FormCreate(const QStringList& arguments) {
+  EnableTools(false);
+  m_background_mode = 0;
+  RegisterCursors();
+  setWindowTitle(Utf8(kApplicationTitle));
+
+  DrawingState& state = m_tools->State();
+  state = DrawingState{};
+  state.PenSize = uint8_t(ReadIntSetting(keys::kVaro2ToolsPenSize, 2, 1, 8));
+  state.ColorType =
+      uint8_t(ReadColorIndexSetting(keys::kVaro2ToolsMyColorType, kPaletteDefaultIndex));
+  state.CurrentColor = PaletteColor(state.ColorType);
+  state.Tool = TTool::Pointer;
+  state.PressureDivisor = kDivisorPencil;
+  state.ToolVariant = uint8_t(ReadIntSetting(keys::kShapeBrushStyle, 0, 0, 7));
+  PaintGlyphs();
+
+  const QString first = arguments.isEmpty() ? QString() : arguments.first();
+  const QFileInfo info(first);
+  if (!first.isEmpty() && info.exists()) {
+    // Only the exact lower-case extension opens a work from the command line.
+    // Another extension leaves the window without a canvas until New or Open.
+    if (first.endsWith(QStringLiteral(".vnlf"))) {
+      // The work-file reader is wired in with the documents; until then the
+      // named work cannot be opened and the window starts without a canvas.
+    }
+  } else {
+    SetupCanvas(1, 1, kWindowColor);
+    m_background_mode = 1;
+    StoreSetting(keys::kMorveloFile, OwnExecutablePath());
+    const std::string path = ReadSetting(keys::kMorveloFile, keys::kDefaultMorveloFile);
+    // A desktop that refuses the association costs the user nothing else.
+    (void)RegisterFileAssociation(path, NotifyDesktop::kYes);
+  }
+
+  m_status_bar->Panel(2).SetText(QString::fromStdString(VersionDisplayText()));
+}
+
+void TVaro2Form::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!m_shown_once) {
+    m_shown_once = true;
+    QTimer::singleShot(0, this, &TVaro2Form::FormShow);
+  }
+}
+
+void TVaro2Form::FormShow() {
+  if (m_flash_screen) return;
+  TFlashScreenForm::Links links;
+  links.on_close_request = [this] { FlashScreenCloseRequest(); };
+  links.driver_download = [] { OpenWebAddress(DriverDownloadUrl()); };
+  links.registry_init = [this] { RegistryInitialisation(); };
+  m_flash_screen = new TFlashScreenForm(std::move(links));
+  m_flash_screen->move(160, 160);
+  m_flash_screen->show();
+  m_flash_screen->StartTimer();
+}
+
+void TVaro2Form::closeEvent(QCloseEvent* event) {
+  // Closing the main window ends the program; nothing is saved.
+  if (m_tools->TabletContextOpen()) m_tablet.Enable(false);
+  event->accept();
+  QCoreApplication::quit();
+}
+
+void TVaro2Form::EnableTools(bool enabled) {
+  for (QWidget* panel : {m_panel_tools, m_panel_tool_bar_ex}) {
+    for (QToolButton* button :
+         panel->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+      button->setEnabled(enabled);
+    }
+  }
+  m_actions["__actPostSFHH"]->setEnabled(enabled);
+  m_actions["actSaveHH_SF"]->setEnabled(enabled);
+  UpdateActions();
+}
+
+void TVaro2Form::UpdateActions() {
+  // The size, colour, eraser and mixer actions wait for a real canvas, not
+  // the 1 x 1 placeholder.
+  const bool real_canvas = m_paint_box->width() != 1;
+  for (const char* name : {"tB_SizeMore", "tB_ColorMore", "tb_ClearMore", "actColorPad"}) {
+    QAction* action = m_actions[name];
+    action->setEnabled(real_canvas);
+    // A button bound to an action follows the action, whatever EnableTools
+    // set on it.
+    for (QToolButton* button : findChildren<QToolButton*>()) {
+      if (button->defaultAction() == action) button->setEnabled(real_canvas);
+    }
+  }
+}
+
+void TVaro2Form::SetupCanvas(int width, int height, TColor color) {
+  const Status status = m_canvas.SetupCanvas(width, height, color);
+  m_paint_box->CanvasRebuilt();
+  UpdateActions();
+  if (!status.ok()) ShowMessage(status.error().message);
+}
+
+void TVaro2Form::FlashScreenCloseRequest() {
+  if (m_paint_box->width() >= 2) return;
+  // The scroll box takes the workspace colour around the canvas.
+  QPalette pal = m_scroll_box->palette();
+  pal.setColor(QPalette::Window, pal.color(QPalette::Dark));
+  m_scroll_box->setPalette(pal);
+  m_scroll_box->setBackgroundRole(QPalette::Window);
+  const int width = m_scroll_box->width() - 16;
+  const int height = m_scroll_box->height() - 16;
+  SetupCanvas(width, height, kWindowColor);
+  m_status_bar->Panel(0).SetText(Utf8("画布：") + QString::number(m_canvas.Width()) + "x" +
+                                 QString::number(m_canvas.Height()));
+  ShowSystemMessage(Utf8("可以开始您的原创之路了。"));
+  EnableTools(true);
+}
+
+void TVaro2Form::ShowSystemMessage(const QString& text) {
+  m_popup->Title = Utf8("系统消息");
+  m_popup->Text = text;
+  if (m_popup_tag > 3) {
+    m_popup->CloseAll();
+    QCoreApplication::processEvents();
+    m_popup_tag = 0;
+  }
+  ++m_popup_tag;
+  m_popup->ShowPopUp();
+}
+
+void TVaro2Form::PaintGlyphs() {
+  const TColor color = m_tools->State().CurrentColor;
+  m_actions["tB_ColorMore"]->setIcon(
+      ColorGlyph(QColor(RedOf(color), GreenOf(color), BlueOf(color))));
+  m_actions["tB_SizeMore"]->setIcon(SizeGlyph(m_tools->State().PenSize));
+  const std::pair<const char*, int> quick[] = {{"ColorRedButton", 16},
+                                               {"ColorBlueButton", 13},
+                                               {"ColorGreenButton", 11},
+                                               {"ColorBlackButton", 0}};
+  for (const auto& [name, index] : quick) {
+    const TColor c = PaletteColor(index);
+    if (QToolButton* button = Button(name)) {
+      button->setIcon(ColorGlyph(QColor(RedOf(c), GreenOf(c), BlueOf(c))));
+    }
+  }
+}
+
+void TVaro2Form::ButtonClick(const QString& name) {
+  ToolController& tools = *m_tools;
+  if (name == "SpeedButton1") {
+    OpenWebAddress(WorksCentreUrl());
+  } else if (name == "SpeedButton3") {
+    OpenWebAddress(MicroblogUrl());
+  } else if (name == "ButtonBrushStyle" || name == "actShape_1") {
+    // The fill-style dialog and the shape chooser come with the shapes.
+  } else if (name == "ColorRedButton" || name == "ColorBlueButton" || name == "ColorGreenButton" ||
+             name == "ColorBlackButton") {
+    const int index = name == "ColorRedButton"     ? 16
+                      : name == "ColorBlueButton"  ? 13
+                      : name == "ColorGreenButton" ? 11
+                                                   : 0;
+    // Posted, as the colour popup posts its choice.
+    QTimer::singleShot(0, this, [this, index] {
+      m_tools->WMColorType(uint8_t(index));
+      PaintGlyphs();
+    });
+  } else if (name == "ButtonDefault") {
+    tools.ButtonDefaultClick();
+  } else if (name == "Button_M") {
+    tools.Button_MClick();
+  } else if (name == "SpeedButton28") {
+    tools.SpeedButton28Click();
+  } else if (name == "Button_G") {
+    tools.Button_GClick();
+  } else if (name == "Button_Q") {
+    tools.Button_QClick();
+  } else if (name == "SpeedButton9") {
+    tools.SpeedButton9Click();
+  } else if (name == "Button_E") {
+    tools.Button_EClick();
+  } else if (name == "SpeedButton22") {
+    tools.SpeedButton22Click();
+  } else if (name == "SpeedButton2") {
+    tools.SpeedButton2Click();
+  } else if (name == "SpeedButton11") {
+    tools.SpeedButton11Click();
+  } else if (name == "SpeedButton4") {
+    tools.SpeedButton4Click();
+  } else if (name == "SpeedButton13") {
+    tools.SpeedButton13Click();
+  } else if (name == "actStraightLine1_1") {
+    tools.actStraightLine1_1Execute();
+  } else if (name == "actStraightLine2_1") {
+    tools.actStraightLine2_1Execute();
+  } else if (name == "actStraightLine3_1") {
+    tools.actStraightLine3_1Execute();
+  } else if (name == "SpeedButton7") {
+    tools.SpeedButton7Click();
+  } else if (name == "SpeedButton8") {
+    tools.SpeedButton8Click();
+  } else if (name == "ButtonText") {
+    tools.ButtonTextClick();
+  }
+  m_paint_box->Flush();
+}
+
+void TVaro2Form::PaintBoxMouseWheel(int steps_up, int delta) {
+  if (steps_up > 0) {
+    m_tools->PaintBoxMouseWheelUp();
+  } else {
+    m_tools->PaintBoxMouseWheelDown();
+  }
+  m_tools->FormMouseWheel(delta);
+}
+
+void TVaro2Form::HandleTabletEvent(QTabletEvent* event) {
+  TabletPacket packet = PacketFromEvent(*event);
+  const QPoint at = m_paint_box->mapFromGlobal(QPoint(packet.X, packet.Y));
+  packet.X = at.x();
+  packet.Y = at.y();
+  const uint8_t kind = m_tools->State().BrushKind;
+  const bool brush = kind == kBrushKindMedium || kind == kBrushKindSmall;
+  m_tools->HandleTabletPacket(packet);
+  // While a brush pen is active the packets drive the stroke; otherwise the
+  // tablet only supplies pressure and Qt turns the event into pointer events.
+  if (brush) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TVaro2Form::FormKeyPress(const QString& text) {
+  if (text.size() != 1) return;
+  m_tools->FormKeyPress(char32_t(text.at(0).unicode()));
+  m_paint_box->Flush();
+}
+
+bool TVaro2Form::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == this) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    // The application filter sees a key once per widget it propagates to;
+    // the window handles it once, and leaves it to the focused control.
+    if (!(event == m_last_key_event && key->timestamp() == m_last_key_time)) {
+      m_last_key_event = event;
+      m_last_key_time = key->timestamp();
+      FormKeyPress(key->text());
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// --- DrawingHost -------------------------------------------------------------
+
+void TVaro2Form::SetCanvasCursor(CanvasCursor cursor) {
+  switch (cursor) {
+    case CanvasCursor::Default:
+      m_paint_box->SetToolCursor(Qt::ArrowCursor);
+      break;
+    case CanvasCursor::Cross:
+      m_paint_box->SetToolCursor(Qt::CrossCursor);
+      break;
+    case CanvasCursor::TextBeam:
+      m_paint_box->SetToolCursor(Qt::IBeamCursor);
+      break;
+    default:
+      m_paint_box->SetToolCursor(CursorFromTable(int(cursor)));
+      break;
+  }
+}
+
+void TVaro2Form::FocusCanvas() { m_paint_box->setFocus(); }
+
+void TVaro2Form::ShowSelectionBox(const TRect& box) { m_paint_box->ShowSelection(box); }
+
+void TVaro2Form::HideSelectionBox() { m_paint_box->ShowSelection(TRect{}); }
+
+void TVaro2Form::ShowTextPanel(TPoint at, TColor background, TColor font_color, int point_size,
+                               bool reset_size) {
+  const TColor bg = ResolveColor(background);
+  const TColor fg = ResolveColor(font_color);
+  m_input_memo->setStyleSheet(QStringLiteral("QTextEdit { background: rgb(%1,%2,%3); color: "
+                                             "rgb(%4,%5,%6); }")
+                                  .arg(RedOf(bg))
+                                  .arg(GreenOf(bg))
+                                  .arg(BlueOf(bg))
+                                  .arg(RedOf(fg))
+                                  .arg(GreenOf(fg))
+                                  .arg(BlueOf(fg)));
+  QFont font = m_input_memo->font();
+  font.setPointSize(std::max(point_size, 1));
+  m_input_memo->setFont(font);
+  if (reset_size) m_text_panel->resize(260, 68);
+  m_text_panel->move(at.X, at.Y);
+  m_text_panel->show();
+  m_text_panel->raise();
+  m_input_memo->setFocus();
+}
+
+void TVaro2Form::HideTextPanel() { m_text_panel->hide(); }
+
+bool TVaro2Form::TextPanelVisible() const { return m_text_panel->isVisible(); }
+
+TPoint TVaro2Form::TextPanelPosition() const {
+  return TPoint{m_text_panel->x(), m_text_panel->y()};
+}
+
+std::vector<std::string> TVaro2Form::TextPanelLines() const {
+  std::vector<std::string> lines;
+  for (const QString& line : m_input_memo->toPlainText().split('\n')) {
+    lines.push_back(line.toStdString());
+  }
+  return lines;
+}
+
+TextPanelFont TVaro2Form::TextPanelFontInfo() const {
+  TextPanelFont info;
+  const QFont font = m_input_memo->font();
+  info.Name = font.family().toStdString();
+  info.PointSize = font.pointSize() > 0 ? font.pointSize() : 11;
+  const QColor color = m_input_memo->palette().color(QPalette::Text);
+  info.Color = RGBColor(color.red(), color.green(), color.blue());
+  info.Bold = font.bold();
+  info.Italic = font.italic();
+  info.Underline = font.underline();
+  return info;
+}
+
+void TVaro2Form::ClearTextPanel() { m_input_memo->clear(); }
+
+bool TVaro2Form::AskYesNo(const std::string& text, MessageIcon icon) {
+  return app::ShowMessage(this, QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+                          icon == MessageIcon::Question ? QMessageBox::Question
+                                                        : QMessageBox::Warning) == QMessageBox::Yes;
+}
+
+void TVaro2Form::ShowMessage(const std::string& text) {
+  app::ShowMessage(this, QString::fromStdString(text), QMessageBox::Ok, QMessageBox::Warning);
+}
+
+void TVaro2Form::ShowNotification(const std::string& text) {
+  ShowSystemMessage(QString::fromStdString(text));
+}
+
+bool TVaro2Form::ShadowChecked() const { return m_shadow->isChecked(); }
+
+bool TVaro2Form::TextInputHasFocus() const {
+  QWidget* focus = QApplication::focusWidget();
+  return focus && (focus->inherits("QLineEdit") || focus->inherits("QTextEdit") ||
+                   focus->inherits("QPlainTextEdit"));
+}
+
+void TVaro2Form::PenSizeGlyphChanged(int pen_size) {
+  m_actions["tB_SizeMore"]->setIcon(SizeGlyph(pen_size));
+}
+
+void TVaro2Form::ColorSamplesChanged(TColor) {
+  // The rectangle and circle buttons draw no colour sample of their own.
+}
+
+void TVaro2Form::ShowPointerPosition(int x, int y) {
+  m_ruler_top->SetHairLinePos(x + 3);
+  m_ruler_left->SetHairLinePos(y + 3);
+  if (!m_canvas.HasCanvas()) return;
+  m_status_bar->Panel(1).SetText(Utf8("坐标： ") + QString::number(x) + "," + QString::number(y));
+}
+
+void TVaro2Form::StoreSetting(const std::string& key, const std::string& value) {
+  // A settings file that cannot be written loses only this preference.
+  (void)WriteSetting(key, value);
+}
+
+void TVaro2Form::OfferDriverDownload() { OpenWebAddress(DriverDownloadUrl()); }
+
+void TVaro2Form::ScrollCanvasBy(int pixels) {
+  QScrollBar* bar = m_scroll_box->verticalScrollBar();
+  bar->setValue(std::max(bar->value() + pixels, 0));
+}
+
+void TVaro2Form::ScrollCanvasLines(int lines) {
+  QScrollBar* bar = m_scroll_box->verticalScrollBar();
+  bar->setValue(bar->value() + lines * bar->singleStep());
+}
+
+TColor TVaro2Form::ResolveColor(TColor color) const {
+  if (color >= 0) return color;
+  // System colours by their index in the low byte.
+  const QPalette pal = palette();
+  QColor resolved;
+  switch (color & 0xFF) {
+    case 5:  // window
+      resolved = Qt::white;
+      break;
+    case 8:  // window text
+      resolved = Qt::black;
+      break;
+    case 12:  // application workspace
+      resolved = pal.color(QPalette::Dark);
+      break;
+    case 15:  // button face
+      resolved = pal.color(QPalette::Button);
+      break;
+    default:
+      resolved = pal.color(QPalette::Window);
+      break;
+  }
+  return RGBColor(resolved.red(), resolved.green(), resolved.blue());
+}
+
+void TVaro2Form::RegistryInitialisation() {
+  auto* manager = new QNetworkAccessManager(this);
+  manager->setTransferTimeout(30000);
+  QNetworkRequest request{QUrl(RegistryFileUrl())};
+  request.setHeader(QNetworkRequest::UserAgentHeader,
+                    QStringLiteral("Mozilla/4.0 (compatible; Clever Internet Suite 7.0)"));
+  QNetworkReply* reply = manager->get(request);
+  connect(reply, &QNetworkReply::finished, this, [reply, manager] {
+    // Every failure on the way is silent, as the menu item promises nothing.
+    if (reply->error() == QNetworkReply::NoError) {
+      const QString path = QString::fromStdString(TempDirectory()) + "wintabInit.reg";
+      QFile file(path);
+      if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(reply->readAll());
+        file.close();
+        if (QFileInfo::exists(path)) OpenWebAddress(path);
+      }
+    }
+    reply->deleteLater();
+    manager->deleteLater();
+  });
+}
+
+void TVaro2Form::ShowAboutBox() {
+  TFlashScreenForm::Links links;
+  links.on_close_request = [this] { FlashScreenCloseRequest(); };
+  links.driver_download = [] { OpenWebAddress(DriverDownloadUrl()); };
+  links.registry_init = [this] { RegistryInitialisation(); };
+  auto* about = new TFlashScreenForm(std::move(links));
+  about->setAttribute(Qt::WA_DeleteOnClose);
+  about->setWindowModality(Qt::ApplicationModal);
+  about->move(160, 160);
+  QEventLoop loop;
+  connect(about, &QObject::destroyed, &loop, &QEventLoop::quit);
+  about->show();
+  loop.exec();
+}
+
+}  // namespace morvelo::app

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+#include "app/flash_screen_form.h"
+#include "app/tablet_adapter.h"
+#include "core/drawing/canvas_model.h"
+#include "core/drawing/drawing_host.h"
+#include "core/drawing/tool_controller.h"
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QTextEdit;
+class QMenu;
+class QScrollArea;
+class QTabletEvent;
+class QToolButton;
+
+namespace morvelo::app {
+
+class CanvasView;
+class TMSNPopUp;
+class TRsRuler;
+class TRsRulerCorner;
+class TmxStatusBar;
+
+// The main window: two tool bars across the top, the tool column on the
+// left, the canvas view with its rulers, the status bar and the main menu. It
+// owns the canvas, the tool controller and the tablet, routes every button,
+// key and canvas event to the tools, and is the tools' host.
+class TVaro2Form : public QMainWindow, public DrawingHost {
+  Q_OBJECT
+
+ public:
+  // `arguments` are the command-line arguments after the program name.
+  explicit TVaro2Form(const QStringList& arguments, QWidget* parent = nullptr);
+  ~TVaro2Form() override;
+
+  // Enables or disables every tool button of the drawing tool bar and the
+  // tool column, then the save and publish actions.
+  void EnableTools(bool enabled);
+
+  // Builds a new canvas (placeholder, start canvas, new canvas, opened work).
+  void SetupCanvas(int width, int height, TColor color);
+
+  // Shows a sliding notification titled "系统消息".
+  void ShowSystemMessage(const QString& text);
+
+  // Performs the button or menu command with this component name.
+  void ButtonClick(const QString& name);
+
+  // The canvas handlers' window part, in canvas pixels.
+  void PaintBoxMouseWheel(int steps_up, int delta);
+  // Handles one tablet event as the tablet packet handler does.
+  void HandleTabletEvent(QTabletEvent* event);
+  // The character handler of the key preview.
+  void FormKeyPress(const QString& text);
+
+  // The start screen's close request: makes the first blank canvas when only
+  // the placeholder exists.
+  void FlashScreenCloseRequest();
+
+  // Opens the start screen (not modal, timer on).
+  void FormShow();
+
+  // Accessors for the shell and for tests.
+  DrawingState& State() { return m_tools->State(); }
+  CanvasModel& Canvas() { return m_canvas; }
+  ToolController& Tools() { return *m_tools; }
+  CanvasView* PaintBox() const { return m_paint_box; }
+  QScrollArea* ScrollBox() const { return m_scroll_box; }
+  TmxStatusBar* StatusBar() const { return m_status_bar; }
+  TRsRuler* RulerTop() const { return m_ruler_top; }
+  TRsRuler* RulerLeft() const { return m_ruler_left; }
+  TMSNPopUp* MSNPopUp() const { return m_popup; }
+  TFlashScreenForm* FlashScreen() const { return m_flash_screen; }
+  QToolButton* Button(const QString& name) const;
+  QAction* Action(const QString& name) const;
+  QtTabletDevice& Tablet() { return m_tablet; }
+  int PopupTag() const { return m_popup_tag; }
+
+  // DrawingHost.
+  void SetCanvasCursor(CanvasCursor cursor) override;
+  void FocusCanvas() override;
+  void ShowSelectionBox(const TRect& box) override;
+  void HideSelectionBox() override;
+  void ShowTextPanel(TPoint at, TColor background, TColor font_color, int point_size,
+                     bool reset_size) override;
+  void HideTextPanel() override;
+  bool TextPanelVisible() const override;
+  TPoint TextPanelPosition() const override;
+  std::vector<std::string> TextPanelLines() const override;
+  TextPanelFont TextPanelFontInfo() const override;
+  void ClearTextPanel() override;
+  bool AskYesNo(const std::string& text, MessageIcon icon) override;
+  void ShowMessage(const std::string& text) override;
+  void ShowNotification(const std::string& text) override;
+  bool ShadowChecked() const override;
+  bool TextInputHasFocus() const override;
+  void PenSizeGlyphChanged(int pen_size) override;
+  void ColorSamplesChanged(TColor color) override;
+  void ShowPointerPosition(int x, int y) override;
+  void StoreSetting(const std::string& key, const std::string& value) override;
+  void OfferDriverDownload() override;
+  void ScrollCanvasBy(int pixels) override;
+  void ScrollCanvasLines(int lines) override;
+  TColor ResolveColor(TColor color) const override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate(const QStringList& arguments);
+  void BuildMenu();
+  void BuildToolBars(QWidget* central);
+  QToolButton* AddButton(QWidget* panel, const char* name, const char* caption, const char* hint,
+                         QAction* action = nullptr);
+  QAction* MakeAction(const char* name, const char* caption);
+  void UpdateActions();
+  void PaintGlyphs();
+  void BuildTextPanel();
+  void RegistryInitialisation();
+  void ShowAboutBox();
+
+  CanvasModel m_canvas;
+  QtTabletDevice m_tablet;
+  std::unique_ptr<ToolController> m_tools;
+  int m_background_mode = 0;
+  int m_popup_tag = 0;
+  bool m_shown_once = false;
+  const QEvent* m_last_key_event = nullptr;
+  ulong m_last_key_time = 0;
+
+  QWidget* m_panel_tool_bar = nullptr;
+  QWidget* m_panel_tool_bar_ex = nullptr;
+  QWidget* m_panel_tools = nullptr;
+  QCheckBox* m_shadow = nullptr;
+  TRsRulerCorner* m_ruler_corner = nullptr;
+  TRsRuler* m_ruler_top = nullptr;
+  TRsRuler* m_ruler_left = nullptr;
+  QScrollArea* m_scroll_box = nullptr;
+  CanvasView* m_paint_box = nullptr;
+  QFrame* m_text_panel = nullptr;
+  QTextEdit* m_input_memo = nullptr;
+  TmxStatusBar* m_status_bar = nullptr;
+  TMSNPopUp* m_popup = nullptr;
+  QPointer<TFlashScreenForm> m_flash_screen;
+  QHash<QString, QAction*> m_actions;
+};
+
+}  // namespace morvelo::app
