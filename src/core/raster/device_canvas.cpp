@@ -254,7 +254,10 @@ void TDeviceCanvas::Rectangle(const TRect& rect) {
   std::vector<TSpan> spans;
   for (int i = 0; i < 4; ++i)
     AppendSpans(spans, PenSegment(corners[i], corners[(i + 1) % 4], false));
-  const TRegion outline = TRegion::FromSpans(std::move(spans));
+  // A one-pixel rectangle has sides of no length; its pen still marks it.
+  const TRegion outline = r.Width() == 1 && r.Height() == 1
+                              ? PenSegment(corners[0], corners[0], true)
+                              : TRegion::FromSpans(std::move(spans));
   if (m_brush.Style() != TBrushStyle::bsClear) {
     Paint(TRegion::Combine(TRegion::FromRect(r), outline, TRegionOp::Subtract), TSource::Brush);
   }
