@@ -183,6 +183,29 @@ TEST(Line32, OutlineExtentsForEachEndStyle) {
   }
 }
 
+// A closed line is a ring: its outer and inner contours wind in opposite
+// senses, so the middle stays empty; the mitred corners reach the full square.
+TEST(Line32, ClosedLineDrawsARing) {
+  TLine32 line;
+  line.SetLineEndStyle(TLineEndStyle::Closed);
+  const TFixedPoint points[] = {FixedPoint(10, 10), FixedPoint(40, 10), FixedPoint(40, 40),
+                                FixedPoint(10, 40)};
+  line.SetLinePoints(points);
+  TBitmap32 bitmap(50, 50);
+  bitmap.FillAll(kWhite);
+  line.DrawWideLine(&bitmap, kBlack, 4, 0);
+  struct Probe {
+    int x, y;
+    TColor32 color;
+  };
+  const Probe probes[] = {{25, 25, kWhite}, {13, 25, kWhite}, {11, 25, kBlack},
+                          {8, 25, kBlack},  {7, 25, kWhite},  {25, 41, kBlack},
+                          {8, 8, kBlack},   {41, 41, kBlack}, {42, 42, kWhite}};
+  for (const Probe& p : probes) {
+    EXPECT_EQ(bitmap.PixelAt(p.x, p.y), p.color) << p.x << "," << p.y;
+  }
+}
+
 TEST(Line32, EqualPointsDrawNothing) {
   TLine32 line;
   line.SetLineEndStyle(TLineEndStyle::Round);
