@@ -178,7 +178,9 @@ class TDeviceCanvas {
   // neighbours whose colour (red, green and blue; alpha ignored) differs from
   // `border_colour`, stopping at pixels of that colour and at the bitmap's
   // edge. Returns false and draws nothing when (x, y) lies outside or has the
-  // border colour. Needs one bit per pixel of scratch memory; never recurses.
+  // border colour. Needs about two bits per pixel of scratch memory, taken
+  // before anything is drawn (std::bad_alloc when it cannot be had); never
+  // recurses, so any canvas height is safe.
   bool FloodFill(int x, int y, TColor border_colour);
 
   // The colour bits of the pixel as a TColor (alpha ignored), or -1 outside
