@@ -96,6 +96,29 @@ TEST(DeviceCanvasTest, OnePixelEllipseAndPolygonOutlines) {
   EXPECT_EQ(p.At(2, 2), 0xFF00FF00u);
 }
 
+// A wide pen straddles the outline the one-pixel pen would draw; an even
+// width reaches one pixel further left than right.
+TEST(DeviceCanvasTest, WideOutlinesAreCentredOnTheShapeEdge) {
+  const std::vector<std::function<void(TDeviceCanvas&)>> shapes = {
+      [](TDeviceCanvas& dc) { dc.Rectangle(10, 10, 30, 30); },
+      [](TDeviceCanvas& dc) { dc.Ellipse(10, 10, 30, 30); },
+      [](TDeviceCanvas& dc) {
+        dc.RoundRect({10, 10, 30, 30}, 8, 8);
+      },
+  };
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    Canvas c(40, 40, kBlack);
+    c.dc().Pen().SetColor(kRed);
+    c.dc().Pen().SetWidth(4);
+    c.dc().Brush().SetColor(0x00FF00);
+    shapes[i](c.dc());
+    std::string row;
+    for (int x = 6; x < 34; ++x)
+      row += c.At(x, 20) == kRed32 ? 'P' : c.At(x, 20) == kBlack ? '.' : 'B';
+    EXPECT_EQ(row, "..PPPPBBBBBBBBBBBBBBBPPPP...") << "shape " << i;
+  }
+}
+
 TEST(DeviceCanvasTest, LineToLeavesTheEndOutAndMovesThePen) {
   Canvas c(6, 3, kBlack);
   c.dc().Pen().SetColor(kRed);
