@@ -29,11 +29,10 @@ struct DecompressorDeleter {
 using CompressorPtr = std::unique_ptr<libdeflate_compressor, CompressorDeleter>;
 using DecompressorPtr = std::unique_ptr<libdeflate_decompressor, DecompressorDeleter>;
 
-Error CompressError() { return MakeError("The data could not be compressed."); }
-Error DamagedError() { return MakeError("The data is damaged: it is not a valid zlib stream."); }
+Error CompressError() { return MakeError("数据无法压缩。"); }
+Error DamagedError() { return MakeError("数据已损坏（不是有效的 zlib 数据流）。"); }
 Error TooLargeError(size_t limit) {
-  return MakeError("The data unpacks to more than " + std::to_string(limit >> 20) +
-                   " MB and is refused.");
+  return MakeError("数据解压后超过 " + std::to_string(limit >> 20) + " MB，已拒绝。");
 }
 
 // One independently packed piece of the input, ready to be joined.
@@ -143,7 +142,7 @@ Result<std::vector<uint8_t>> CompressParallel(std::span<const uint8_t> data, siz
 Result<std::vector<uint8_t>> InflateWithZlib(std::span<const uint8_t> packed, size_t limit,
                                              bool stop_at_limit = false) {
   z_stream s{};
-  if (inflateInit(&s) != Z_OK) return MakeError("Out of memory while unpacking.");
+  if (inflateInit(&s) != Z_OK) return MakeError("解压时内存不足。");
   std::vector<uint8_t> out;
   size_t produced = 0;
   size_t capacity = std::min(limit, std::max<size_t>(packed.size() * 4, size_t(1) << 16));

@@ -62,6 +62,7 @@ uint32_t TStreamZLibListV3::DataLength() const { return Get32(&Record[68]); }
 
 void TStreamZLibListV3::Clear() {
   Entries.clear();
+  RecordTypes.clear();
   for (auto* block :
        {&CommandBlock, &SecondBlock, &ThumbnailBlock, &Block6, &Block7, &Block8, &Block9})
     block->clear();
@@ -96,6 +97,9 @@ Result<size_t> TStreamZLibListV3::ParsePage() {
     std::array<uint8_t, kPageRecordHeaderSize> header;
     reader.ReadFixed(header);
     const uint8_t type = header[0];
+    if (std::find(RecordTypes.begin(), RecordTypes.end(), type) == RecordTypes.end()) {
+      RecordTypes.insert(std::upper_bound(RecordTypes.begin(), RecordTypes.end(), type), type);
+    }
     const int32_t id = int32_t(Get32(&header[4]));
     const uint32_t length = Get32(&header[8]);
     auto unpack_into = [&](std::vector<uint8_t>& block) {

@@ -62,6 +62,8 @@ class TStreamZLibListV3 {
 
   std::vector<TStreamZLibV3> Entries;
   int32_t MaxId = 0;
+  // The record types ParsePage met, each once, in increasing order.
+  std::vector<uint8_t> RecordTypes;
 
   // Fields of the directory record.
   std::string PageNameUtf8() const;

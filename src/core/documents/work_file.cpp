@@ -87,6 +87,7 @@ Result<WorkFileContents> LoadWorkFile(std::span<const uint8_t> packed) {
 
   WorkFileContents work;
   work.Header = WorkFileHeader::Parse(*prefix);
+  work.StoredBackgroundMode = work.Header.BackgroundMode;
   if (work.Header.BackgroundMode == 0) work.Header.BackgroundMode = kBackgroundPlain;
   MORVELO_TRY(PlanCanvas(work.Header));
 

@@ -19,8 +19,11 @@ inline constexpr int64_t kMaxWorkPixels = int64_t{16384} * 16384;
 
 // A work file read into memory.
 struct WorkFileContents {
-  // As stored, except that BackgroundMode 0 is read as plain (1).
+  // As stored, except that BackgroundMode 0 is read as plain (1): this is
+  // the current work header of the opened work.
   WorkFileHeader Header;
+  // BackgroundMode exactly as the file holds it.
+  uint8_t StoredBackgroundMode = 0;
   // The work name (the header's WorkName) as UTF-8.
   std::string Name;
   // The stored flattened picture.
