@@ -312,17 +312,23 @@ void TDeviceCanvas::Polygon(std::span<const TPoint> points) {
 }
 
 void TDeviceCanvas::FillRect(const TRect& rect) {
-  Paint(TRegion::FromRect(Normalized(rect)), TSource::Brush);
+  Paint(TRegion::FromRect(Normalized(rect)), TSource::Brush, TPenMode::pmCopy);
 }
 
-void TDeviceCanvas::FillRegion(const TRegion& region) { Paint(region, TSource::Brush); }
+void TDeviceCanvas::FillRegion(const TRegion& region) {
+  Paint(region, TSource::Brush, TPenMode::pmCopy);
+}
 
 // --- Painting --------------------------------------------------------------
 
 void TDeviceCanvas::Paint(const TRegion& region, TSource source) {
+  Paint(region, source, m_pen.Mode());
+}
+
+void TDeviceCanvas::Paint(const TRegion& region, TSource source, TPenMode mode) {
   if (region.IsEmpty() || m_bitmap.Empty()) return;
   TInk ink;
-  ink.Mode = m_pen.Mode();
+  ink.Mode = mode;
   if (source == TSource::Pen) {
     ink.Colour = ToColor32(m_pen.Color());
   } else {

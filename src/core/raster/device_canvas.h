@@ -157,9 +157,11 @@ class TDeviceCanvas {
   void Pie(const TRect& rect, TPoint start, TPoint end);
   // The part of that ellipse cut off by the chord between the two rays.
   void Chord(const TRect& rect, TPoint start, TPoint end);
-  // Fills the rectangle with the brush; no outline.
+  // Fills the rectangle with the brush; no outline. Like the platform's
+  // rectangle and region fills, these always copy: the pen mode does not
+  // apply.
   void FillRect(const TRect& rect);
-  // Fills `region` with the brush; no outline.
+  // Fills `region` with the brush, copying; no outline.
   void FillRegion(const TRegion& region);
 
   TFillRule PolygonFillMode() const { return m_fill_rule; }
@@ -200,6 +202,7 @@ class TDeviceCanvas {
   // Paints the region (cut to the bitmap and the clip region) with the pen's
   // or the brush's colour and pattern in the pen mode, and reports it.
   void Paint(const TRegion& region, TSource source);
+  void Paint(const TRegion& region, TSource source, TPenMode mode);
   // The pixels the pen covers along from -> to (see LineTo).
   TRegion PenSegment(TPoint from, TPoint to, bool include_end) const;
 

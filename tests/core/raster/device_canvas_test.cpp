@@ -333,6 +333,7 @@ TEST(DeviceCanvasTest, ClipRegionLimitsFills) {
     for (int x = 0; x < 20; ++x) ASSERT_EQ(c.At(x, y) == kRed32, clip.Contains(x, y));
   }
   c.dc().SelectClipRgn(std::nullopt);
+  c.dc().Pen().SetMode(TPenMode::pmXor);  // rectangle fills copy in any mode
   c.dc().FillRect({0, 0, 1, 1});
   EXPECT_EQ(c.At(0, 0), kRed32);
 }
