@@ -98,6 +98,20 @@ void TLine32::SetWidth(float width) {
   }
 }
 
+const TLine32::CapAngles& TLine32::CapAnglesFor(int count) {
+  if (m_cap_angles.size() <= size_t(count)) m_cap_angles.resize(size_t(count) + 1);
+  CapAngles& angles = m_cap_angles[size_t(count)];
+  if (angles.cos.empty()) {
+    // Evenly spaced in angle over the half circle, both ends included.
+    for (int k = 0; k < count; ++k) {
+      const double t = kPi * k / (count - 1);
+      angles.cos.push_back(std::cos(t));
+      angles.sin.push_back(std::sin(t));
+    }
+  }
+  return angles;
+}
+
 const std::vector<TArrayOfFixedPoint>& TLine32::Outline() {
   if (!m_outline_valid) BuildOutline();
   return m_outline;
@@ -153,25 +167,14 @@ void TLine32::BuildOutline() {
   const Vec n1 = normals.back();
 
   TArrayOfFixedPoint& out = side;
-  if (m_end_style == TLineEndStyle::Round && CapPointCount(h) != m_cap_count) {
-    // The cap points, evenly spaced in angle over the half circle, both ends
-    // included.
-    m_cap_count = CapPointCount(h);
-    m_cap_cos.resize(size_t(m_cap_count));
-    m_cap_sin.resize(size_t(m_cap_count));
-    for (int k = 0; k < m_cap_count; ++k) {
-      const double t = kPi * k / (m_cap_count - 1);
-      m_cap_cos[size_t(k)] = std::cos(t);
-      m_cap_sin[size_t(k)] = std::sin(t);
-    }
-  }
+  const CapAngles* cap =
+      m_end_style == TLineEndStyle::Round ? &CapAnglesFor(CapPointCount(h)) : nullptr;
   // Start cap, from p0 - n h around the side facing away from the line to
   // p0 + n h.
   switch (m_end_style) {
     case TLineEndStyle::Round:
-      for (int k = 0; k < m_cap_count; ++k) {
-        out.push_back(
-            ToFixedPoint(p0 + (n0 * -m_cap_cos[size_t(k)] - d0 * m_cap_sin[size_t(k)]) * h));
+      for (size_t k = 0; k < cap->cos.size(); ++k) {
+        out.push_back(ToFixedPoint(p0 + (n0 * -cap->cos[k] - d0 * cap->sin[k]) * h));
       }
       break;
     case TLineEndStyle::Square:
@@ -188,9 +191,8 @@ void TLine32::BuildOutline() {
   // End cap, from p1 + n h around the far side to p1 - n h.
   switch (m_end_style) {
     case TLineEndStyle::Round:
-      for (int k = 0; k < m_cap_count; ++k) {
-        out.push_back(
-            ToFixedPoint(p1 + (n1 * m_cap_cos[size_t(k)] + d1 * m_cap_sin[size_t(k)]) * h));
+      for (size_t k = 0; k < cap->cos.size(); ++k) {
+        out.push_back(ToFixedPoint(p1 + (n1 * cap->cos[k] + d1 * cap->sin[k]) * h));
       }
       break;
     case TLineEndStyle::Square:

@@ -128,11 +128,15 @@ class TLine32 {
   std::vector<TArrayOfFixedPoint> m_outline;  // one contour, two for closed lines
   std::vector<TPolygonContour> m_fill_contours;
   TPolygonFiller m_filler;
-  // cos and sin of the cap angles for the last cap point count, which stays
-  // the same over many draws.
-  int m_cap_count = 0;
-  std::vector<double> m_cap_cos;
-  std::vector<double> m_cap_sin;
+  // cos and sin of the cap angles, per cap point count (6 to 16 for the
+  // widths 1-50), computed once: a brush segment changes the width, and so
+  // the count, at every sub-segment.
+  struct CapAngles {
+    std::vector<double> cos;
+    std::vector<double> sin;
+  };
+  const CapAngles& CapAnglesFor(int count);
+  std::vector<CapAngles> m_cap_angles;
 };
 
 // Draws an anti-aliased one-pixel line from (x1, y1) towards (x2, y2), in

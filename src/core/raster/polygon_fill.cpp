@@ -6,6 +6,10 @@
 
 #include "core/raster/blend.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace morvelo {
 
 namespace {
@@ -189,7 +193,44 @@ TRect TPolygonFiller::Fill(const TPixelTarget& target, std::span<const TPolygonC
     TColor32* dst = target.bits + size_t(m_box.Top + row) * size_t(target.stride) + m_box.Left;
     float acc = 0;
     const int scan_end = std::min(last + 1, width);
-    for (int c = first; c < scan_end; ++c) {
+    int c = first;
+#if defined(__SSE2__)
+    // Four cells at a time: a running sum within the group (two shifted adds)
+    // plus the sum carried in, then coverage to alpha for all four at once.
+    // Runs of whole coverage or none, the bulk of a stroke, need no blending.
+    const __m128 sign_mask = _mm_set1_ps(-0.0f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 scale4 = _mm_set1_ps(scale);
+    const __m128 half = _mm_set1_ps(0.5f);
+    __m128 carry = _mm_setzero_ps();
+    for (; c + 4 <= scan_end; c += 4) {
+      __m128 v = _mm_loadu_ps(cells + c);
+      v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)));
+      v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8)));
+      v = _mm_add_ps(v, carry);
+      carry = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+      const __m128 cov = _mm_min_ps(_mm_andnot_ps(sign_mask, v), one);
+      const __m128i alpha = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(cov, scale4), half));
+      const int zero_mask =
+          _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())));
+      if (zero_mask == 0xF) continue;
+      const int full_mask =
+          _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))));
+      if (full_mask == 0xF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + c), _mm_set1_epi32(int(color)));
+        continue;
+      }
+      alignas(16) uint32_t a4[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(a4), alpha);
+      for (int k = 0; k < 4; ++k) {
+        const uint32_t a = a4[k];
+        if (a == 0) continue;
+        dst[c + k] = a == 255 ? color : BlendPixel(rgb | (a << 24), dst[c + k]);
+      }
+    }
+    acc = _mm_cvtss_f32(carry);
+#endif
+    for (; c < scan_end; ++c) {
       acc += cells[c];
       const uint32_t a = alpha_of(acc);
       if (a == 0) continue;
@@ -203,7 +244,7 @@ TRect TPolygonFiller::Fill(const TPixelTarget& target, std::span<const TPolygonC
         std::fill(dst + scan_end, dst + width, color);
       } else if (a != 0) {
         const TColor32 c32 = rgb | (a << 24);
-        for (int c = scan_end; c < width; ++c) dst[c] = BlendPixel(c32, dst[c]);
+        for (int x = scan_end; x < width; ++x) dst[x] = BlendPixel(c32, dst[x]);
       }
     }
   }
