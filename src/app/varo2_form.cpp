@@ -31,6 +31,7 @@
 #include "app/rs_ruler.h"
 #include "app/tool_icons.h"
 #include "app/web_links.h"
+#include "core/documents/work_file.h"
 #include "core/palettes/palette_colors.h"
 #include "core/system/file_association.h"
 #include "core/system/setting_keys.h"
@@ -362,7 +363,8 @@ void TVaro2Form::BuildTextPanel() {
 
 void TVaro2Form::FormCreate(const QStringList& arguments) {
   EnableTools(false);
-  m_background_mode = 0;
+  m_work_header = WorkFileHeader{};
+  m_work_header.BackgroundMode = 0;
   RegisterCursors();
   setWindowTitle(Utf8(kApplicationTitle));
 
@@ -383,12 +385,12 @@ void TVaro2Form::FormCreate(const QStringList& arguments) {
     // Only the exact lower-case extension opens a work from the command line.
     // Another extension leaves the window without a canvas until New or Open.
     if (first.endsWith(QStringLiteral(".vnlf"))) {
-      // The work-file reader is wired in with the documents; until then the
-      // named work cannot be opened and the window starts without a canvas.
+      const Status opened = OpenWorkFromCommandLine(first.toStdString());
+      if (!opened.ok()) ShowMessage(opened.error().message);
     }
   } else {
     SetupCanvas(1, 1, kWindowColor);
-    m_background_mode = 1;
+    m_work_header.BackgroundMode = 1;
     StoreSetting(keys::kMorveloFile, OwnExecutablePath());
     const std::string path = ReadSetting(keys::kMorveloFile, keys::kDefaultMorveloFile);
     // A desktop that refuses the association costs the user nothing else.
@@ -396,6 +398,29 @@ void TVaro2Form::FormCreate(const QStringList& arguments) {
   }
 
   m_status_bar->Panel(2).SetText(QString::fromStdString(VersionDisplayText()));
+}
+
+Status TVaro2Form::OpenWorkFromCommandLine(const std::string& path) {
+  Result<WorkFileContents> work = OpenWorkFile(path);
+  if (!work.ok()) return work.error();
+  const std::string name = work->Name;
+  const WorkFileHeader header = work->Header;
+  // The work is laid out on a canvas without a window first, so a damaged
+  // file leaves the window as it was.
+  HeadlessCanvas laid_out;
+  Result<CanvasPlan> plan = ShowWorkOnCanvas(std::move(*work), laid_out);
+  if (!plan.ok()) return plan.error();
+  const Status built = m_canvas.SetupCanvas(plan->Width, plan->Height, plan->Color);
+  if (!built.ok()) return built;
+  m_canvas.BackgroundLayer().Bitmap().Assign(laid_out.BackgroundLayer);
+  m_canvas.DrawingLayer().Bitmap().Assign(laid_out.DrawingLayer);
+  m_canvas.View().RepaintView();
+  m_paint_box->CanvasRebuilt();
+  m_work_header = header;
+  m_status_bar->Panel(0).SetText(QString::fromStdString(plan->SizeText));
+  m_status_bar->Panel(4).SetText(Utf8("名称：") + QString::fromStdString(name));
+  EnableTools(true);
+  return {};
 }
 
 void TVaro2Form::showEvent(QShowEvent* event) {

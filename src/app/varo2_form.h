@@ -8,6 +8,7 @@
 
 #include "app/flash_screen_form.h"
 #include "app/tablet_adapter.h"
+#include "core/documents/work_file_header.h"
 #include "core/drawing/canvas_model.h"
 #include "core/drawing/drawing_host.h"
 #include "core/drawing/tool_controller.h"
@@ -83,6 +84,8 @@ class TVaro2Form : public QMainWindow, public DrawingHost {
   QAction* Action(const QString& name) const;
   QtTabletDevice& Tablet() { return m_tablet; }
   int PopupTag() const { return m_popup_tag; }
+  // The header of the current work, written at the start of every work file.
+  WorkFileHeader& WorkHeader() { return m_work_header; }
 
   // DrawingHost.
   void SetCanvasCursor(CanvasCursor cursor) override;
@@ -126,13 +129,15 @@ class TVaro2Form : public QMainWindow, public DrawingHost {
   void UpdateActions();
   void PaintGlyphs();
   void BuildTextPanel();
+  // Opens the work named on the command line onto a new canvas.
+  Status OpenWorkFromCommandLine(const std::string& path);
   void RegistryInitialisation();
   void ShowAboutBox();
 
   CanvasModel m_canvas;
   QtTabletDevice m_tablet;
   std::unique_ptr<ToolController> m_tools;
-  int m_background_mode = 0;
+  WorkFileHeader m_work_header{};
   int m_popup_tag = 0;
   bool m_shown_once = false;
   const QEvent* m_last_key_event = nullptr;
