@@ -124,18 +124,29 @@ TRegion EllipseRows(const TRect& rect, Keep keep) {
   return TRegion::FromSpans(std::move(spans));
 }
 
-// Adds the pixels of [x0, x1) on row y whose nudged centres pass `inside`.
-template <typename Inside>
-void AddWhere(std::vector<TSpan>& spans, int y, int x0, int x1, Inside inside) {
-  int run = x0;
-  bool in_run = false;
-  for (int x = x0; x < x1; ++x) {
-    const bool in = inside(x + kNudge, y + kNudge);
-    if (in && !in_run) run = x;
-    if (!in && in_run) spans.push_back(TSpan{y, run, x});
-    in_run = in;
-  }
-  if (in_run) spans.push_back(TSpan{y, run, x1});
+// A closed range of offsets from the ellipse's centre along a row.
+struct TRange {
+  double Lo = -INFINITY;
+  double Hi = INFINITY;
+  bool Empty() const { return Lo > Hi; }
+};
+
+// The offsets vx with a * vx >= rhs: one side of a line crossing the row.
+TRange HalfLine(double a, double rhs) {
+  if (a > 0) return TRange{rhs / a, INFINITY};
+  if (a < 0) return TRange{-INFINITY, rhs / a};
+  return rhs <= 0 ? TRange{} : TRange{1, 0};
+}
+
+TRange Intersect(TRange a, TRange b) { return TRange{std::max(a.Lo, b.Lo), std::min(a.Hi, b.Hi)}; }
+
+// Adds the pixels of [x0, x1) on row y whose nudged centres lie at offsets
+// in `range` from cx.
+void AddRange(std::vector<TSpan>& spans, int y, int x0, int x1, double cx, TRange range) {
+  if (range.Empty()) return;
+  const double first = std::max(double(x0), std::ceil(range.Lo + cx - kNudge));
+  const double last = std::min(double(x1 - 1), std::floor(range.Hi + cx - kNudge));
+  if (last >= first) spans.push_back(TSpan{y, int(first), int(last) + 1});
 }
 
 // Where the ray from the ellipse's centre towards p meets the ellipse, in
@@ -279,20 +290,23 @@ TRegion TRegion::FromPie(const TRect& rect, TPoint start, TPoint end) {
   const TEllipseF e = EllipseOf(rect);
   const TPointF s = RayOnEllipse(e, start);
   const TPointF t = RayOnEllipse(e, end);
-  // Cross products instead of angles: v lies counter-clockwise of s within
-  // half a turn when cross(s, v) >= 0.
+  // In y-up offsets v from the centre, v lies counter-clockwise of s within
+  // half a turn when cross(s, v) >= 0, and t lies counter-clockwise of v
+  // when cross(v, t) >= 0; on a row each is one side of a line.
   const double turn = s.X * t.Y - s.Y * t.X;
   if (turn == 0 && s.X * t.X + s.Y * t.Y > 0) return FromEllipse(rect);  // same ray
   return EllipseRows(rect, [&](std::vector<TSpan>& spans, int y, int x0, int x1) {
-    AddWhere(spans, y, x0, x1, [&](double px, double py) {
-      const double vx = px - e.CX;
-      const double vy = -(py - e.CY);
-      const bool after_start = s.X * vy - s.Y * vx >= 0;
-      const bool before_end = vx * t.Y - vy * t.X >= 0;
-      if (turn > 0) return after_start && before_end;  // less than half a turn
-      if (turn < 0) return after_start || before_end;  // more than half a turn
-      return after_start;                              // exactly half a turn
-    });
+    const double vy = -(y + kNudge - e.CY);
+    const TRange after_start = HalfLine(-s.Y, -s.X * vy);
+    const TRange before_end = HalfLine(t.Y, t.X * vy);
+    if (turn > 0) {  // less than half a turn
+      AddRange(spans, y, x0, x1, e.CX, Intersect(after_start, before_end));
+    } else if (turn < 0) {  // more than half a turn
+      AddRange(spans, y, x0, x1, e.CX, after_start);
+      AddRange(spans, y, x0, x1, e.CX, before_end);
+    } else {  // exactly half a turn
+      AddRange(spans, y, x0, x1, e.CX, after_start);
+    }
   });
 }
 
@@ -305,13 +319,10 @@ TRegion TRegion::FromChord(const TRect& rect, TPoint start, TPoint end) {
   const double dy = t.Y - s.Y;
   if (dx == 0 && dy == 0) return FromEllipse(rect);
   // In y-up coordinates the counter-clockwise arc from s to t lies on the
-  // right of the directed chord s -> t.
+  // right of the directed chord s -> t: dy (vx - s.X) - dx (vy - s.Y) >= 0.
   return EllipseRows(rect, [&](std::vector<TSpan>& spans, int y, int x0, int x1) {
-    AddWhere(spans, y, x0, x1, [&](double px, double py) {
-      const double vx = px - e.CX - s.X;
-      const double vy = -(py - e.CY) - s.Y;
-      return dx * vy - dy * vx <= 0;
-    });
+    const double vy = -(y + kNudge - e.CY);
+    AddRange(spans, y, x0, x1, e.CX, HalfLine(dy, dy * s.X + dx * (vy - s.Y)));
   });
 }
 
