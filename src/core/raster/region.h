@@ -93,7 +93,8 @@ class TRegion {
 // The pixels a round-capped pen of `width` pixels covers along the segment
 // from `from` to `to` (pixel centres), end caps included: a capsule. With
 // `round_caps` false the ends are cut off square at the two points (flat
-// caps), and the pixel at the far end lies outside.
+// caps); a pixel centred exactly on a cap belongs to the segment when the
+// cap is its left or top edge, like any other edge.
 TRegion StrokeSegment(TPoint from, TPoint to, int width, bool round_caps);
 
 // Flat-capped dashes along the segment from `from` to `to`, `width` pixels
