@@ -97,7 +97,9 @@ class IniText {
       return;
     }
     if (!m_lines.empty() && !Trim(m_lines.back().raw).empty()) Insert(m_lines.size(), cr);
-    Insert(m_lines.size(), "[" + std::string(section) + "]" + cr);
+    std::string header = "[";
+    header.append(section).append("]").append(cr);
+    Insert(m_lines.size(), header);
     Insert(m_lines.size(), text + cr);
   }
 
@@ -242,8 +244,13 @@ Result<int> StrictToInt(std::string_view text) {
   // from_chars accepts a leading "-" but not "+", and stops at the first
   // character that is no digit: both ends must be checked.
   if (digits.empty() || error != std::errc() || ptr != end ||
-      (digits.size() != text.size() && digits.front() == '-'))
-    return MakeError("'" + std::string(text) + "' is not a valid integer value");
+      (digits.size() != text.size() && digits.front() == '-')) {
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on
+    // "literal" + std::string at -O3.
+    std::string message = "'";
+    message.append(text).append("' is not a valid integer value");
+    return MakeError(std::move(message));
+  }
   return value;
 }
 
