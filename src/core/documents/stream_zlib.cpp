@@ -12,9 +12,10 @@
 namespace morvelo {
 namespace {
 
-// libdeflate level 9 packs a canvas slightly smaller than zlib level 9, in a
-// fraction of the time; the levels above it spend far more time for little.
-constexpr int kCompressionLevel = 9;
+// libdeflate's level 10 (its lightest near-optimal parsing) packs a painted
+// canvas with paper noise a little smaller than zlib level 9 in about half
+// the time on one core; its level 9 is as fast but over 10% larger there.
+constexpr int kCompressionLevel = 10;
 
 // Below this size one call is faster than starting threads, and every piece
 // boundary costs a little size, so pieces stay large.

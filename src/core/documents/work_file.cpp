@@ -17,6 +17,29 @@ std::string SizeText(long long first, long long second) {
   return "画布：" + std::to_string(first) + "x" + std::to_string(second);
 }
 
+uint32_t Le32(const uint8_t* at) {
+  return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
+
+// The layout every work file of ours holds (32 bits, top row first, pixels
+// at 54) is the bitmap's own memory layout: copy it in one pass instead of
+// decoding. Returns false for any other BMP, which ReadImage then decodes.
+bool ReadOwnLayout(std::span<const uint8_t> image, TBitmap32& picture) {
+  if (image.size() < kBmpHeaderSize || image[0] != 'B' || image[1] != 'M') return false;
+  const uint8_t* info = image.data() + 14;
+  const int32_t width = int32_t(Le32(info + 4));
+  const int32_t height = int32_t(Le32(info + 8));
+  const bool own = Le32(image.data() + 10) == kBmpHeaderSize && Le32(info) == 40 &&
+                   (info[12] | info[13] << 8) == 1 && (info[14] | info[15] << 8) == 32 &&
+                   Le32(info + 16) == 0 && width > 0 && height < 0 && height > INT32_MIN;
+  if (!own) return false;
+  const int64_t pixels = int64_t(width) * -int64_t(height);
+  if (pixels > kMaxWorkPixels || size_t(pixels) * 4 != image.size() - kBmpHeaderSize) return false;
+  picture.SetDimensions(width, -height);
+  std::memcpy(picture.Bits(), image.data() + kBmpHeaderSize, size_t(pixels) * 4);
+  return true;
+}
+
 }  // namespace
 
 Result<CanvasPlan> PlanCanvas(const WorkFileHeader& header) {
@@ -103,9 +126,11 @@ Result<WorkFileContents> LoadWorkFile(std::span<const uint8_t> packed) {
   if (!unpacked.ok()) return DamagedWork("数据无法解压。");
   if (unpacked->size() < expected) return DamagedWork("图片不完整。");
 
-  Status read = work.Picture.ReadImage(
-      std::span<const uint8_t>(unpacked->data() + kWorkFileHeaderSize, *image_size));
-  if (!read.ok()) return DamagedWork(read.error().message);
+  const std::span<const uint8_t> image(unpacked->data() + kWorkFileHeaderSize, *image_size);
+  if (!ReadOwnLayout(image, work.Picture)) {
+    Status read = work.Picture.ReadImage(image);
+    if (!read.ok()) return DamagedWork(read.error().message);
+  }
   if (int64_t(work.Picture.Width()) * work.Picture.Height() > kMaxWorkPixels)
     return DamagedWork("图片太大。");
   work.Name = work.Header.WorkNameUtf8();
