@@ -203,6 +203,17 @@ class OnlineLoginTest : public QObject {
     QCOMPARE(restarted.findChild<QLineEdit*>("pPasswd")->text(), QString("secret"));
     QVERIFY(restarted.findChild<QCheckBox*>("pRememberPassword")->isChecked());
 
+    // A password left in clear by the original program moves into the keyring.
+    QVERIFY(WriteSetting("pPasswd", "oldsecret").ok());
+    {
+      TVaro2LoginForm migrated;
+      QCOMPARE(migrated.findChild<QLineEdit*>("pPasswd")->text(), QString("oldsecret"));
+    }
+    QCOMPARE(ReadSetting("pPasswd", "x"), std::string());
+    QString moved;
+    QCOMPARE(PasswordKeyring::Read("dave", moved), KeyringStatus::kOk);
+    QCOMPARE(moved, QString("oldsecret"));
+
     // Unticking forgets the password in the keyring too.
     QVERIFY(Login(restarted, "dave", "secret", false));
     QString password;
