@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+
+namespace morvelo {
+
+// The 69 outline kinds of the shape library, numbered as the drawing state's
+// ShapeKind stores them.
+inline constexpr int kJvShapeKindCount = 69;
+
+enum TjvShapeType : uint8_t {
+  jstRectangle,
+  jstSquare,
+  jstRoundRect,
+  jstRoundSquare,
+  jstEllipse,
+  jstCircle,
+  jstValve,
+  jstValveUp,
+  jstHouse,
+  jstTriangleRight,
+  jstTriangleUp,
+  jstTriangleLeft,
+  jstTriangleDown,
+  jstArrowRight,
+  jstArrowUp,
+  jstArrowLeft,
+  jstArrowDown,
+  jstDiamond,
+  jstOctagon,
+  jstHexagon,
+  jstHexagonFlat,
+  jstUBarUp,
+  jstUBarLeft,
+  jstUBarDown,
+  jstUBarRight,
+  jstChairLeft,
+  jstChairRight,
+  jstBowlLeft,
+  jstBowlRight,
+  jstBowlDown,
+  jstBowlUp,
+  jstIBar,
+  jstHBar,
+  jst4Point,
+  jstWaggle,
+  jstCloudLeft,
+  jstCloudRight,
+  jstDoubleOval,
+  jstDoubleOvalV,
+  jstTorus,
+  jstFrame,
+  jstFrameNarrow,
+  jstLBarUpLeft,
+  jstLBarUpRight,
+  jstLBarLeft,
+  jstLBarRight,
+  jst2HoleHoriz,
+  jst2HoleVert,
+  jstCubeUpRight,
+  jstCubeUpLeft,
+  jstCubeDownRight,
+  jstCubeDownLeft,
+  jstCubeHalf,
+  jstRoofRight,
+  jstRoofLeft,
+  jstRoofFront,
+  jstRoofBack,
+  jstPyramid,
+  jstMoret,
+  jstZ,
+  jstN,
+  jstMatta,
+  jstPistacheTop,
+  jstPistacheBottom,
+  jstPistacheLeft,
+  jstPistacheRight,
+  jst1Hole,
+  jst1HoleBig,
+  jstflower
+};
+
+}  // namespace morvelo

@@ -1,0 +1,21 @@
+#include "core/palettes/shape_renderer.h"
+
+#include "core/palettes/fill_styles.h"
+#include "core/palettes/shape_painter.h"
+
+namespace morvelo {
+
+Status JvShapeRenderer::RenderShape(TBitmap32& target, const TRect& bounds,
+                                    const LibraryShapeParams& params) {
+  ShapeStyle style;
+  style.Kind = params.Kind;
+  style.PenColor = params.PenColor;
+  style.PenWidth = params.PenWidth;
+  style.BrushColor = params.BrushColor;
+  style.BrushStyle = FillStyleBrush(params.FillStyle).value_or(TBrushStyle::bsClear);
+  style.Gradient = params.Gradient;
+  style.GradientColor = params.GradientColor;
+  return PaintLibraryShape(target, bounds, style);
+}
+
+}  // namespace morvelo
