@@ -19,6 +19,14 @@ constexpr std::array<QRgb, kColumns> kGreyRow = {
     0x191919, 0x333333, 0x4C4C4C, 0x5A5A5A, 0x666666, 0x737373, 0x808080, 0x8D8D8D,
     0x999999, 0xA6A6A6, 0xB2B2B2, 0xC0C0C0, 0xCCCCCC, 0xDADADA, 0xE6E6E6, 0xF3F3F3};
 
+// The blue row as the chart's description lists it in full; its middle
+// channel does not follow one rounding rule, so the listed values win over
+// the derived ones.
+constexpr std::array<QRgb, kColumns> kBlueRow = {
+    0x000F3F, 0x00175C, 0x001E78, 0x002594, 0x002CB1, 0x0033CD, 0x003AE9, 0x0745FE,
+    0x235AFF, 0x3F6FFF, 0x5C84FF, 0x789AFF, 0x94AFFE, 0xB1C4FF, 0xCDD9FE, 0xE9EFFF};
+constexpr int kBlueRowIndex = 12;
+
 // The strongest channel of the seven dark shades, then the weakest channel
 // and the strongest of the nine tints, as the chart's hue rows have them.
 constexpr std::array<int, 7> kShadeMax = {0x3F, 0x5C, 0x78, 0x94, 0xB1, 0xCD, 0xE9};
@@ -74,6 +82,8 @@ QImage MakeColorChart() {
         color = kStandardRow[column];
       } else if (row == 1) {
         color = kGreyRow[column];
+      } else if (row == kBlueRowIndex) {
+        color = kBlueRow[column];
       } else {
         color = HueSwatch(22.5 * (row - 2), column);
       }

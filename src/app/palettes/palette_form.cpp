@@ -1,7 +1,10 @@
 #include "app/palettes/palette_form.h"
 
+#include <QEvent>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QToolButton>
 
 #include "core/system/settings_store.h"
@@ -66,6 +69,35 @@ bool ReadPositionSetting(const char* key, const char* default_value, int& value,
   }
   value = *number;
   return true;
+}
+
+namespace {
+
+class HideWatcher : public QObject {
+ public:
+  explicit HideWatcher(QEventLoop* loop) : m_loop(loop) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide) m_loop->quit();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QEventLoop* m_loop;
+};
+
+}  // namespace
+
+void RunUntilHidden(QWidget* window) {
+  if (!window) return;
+  QEventLoop loop;
+  HideWatcher watcher(&loop);
+  QPointer<QWidget> guard(window);
+  window->installEventFilter(&watcher);
+  QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+  window->show();
+  window->raise();
+  if (window->isVisible()) loop.exec();
+  if (guard) guard->removeEventFilter(&watcher);
 }
 
 }  // namespace morvelo::app

@@ -50,4 +50,8 @@ T* FindPalette(QWidget* owner, const QString& name) {
 // stops the opening with the conversion error's message.
 bool ReadPositionSetting(const char* key, const char* default_value, int& value, QString& error);
 
+// Shows `window` and runs a local event loop until it is hidden or destroyed:
+// the modal run of a window that only hides itself when it closes.
+void RunUntilHidden(QWidget* window);
+
 }  // namespace morvelo::app

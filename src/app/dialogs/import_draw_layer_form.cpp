@@ -1,0 +1,259 @@
+#include "app/dialogs/import_draw_layer_form.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "app/application.h"
+#include "app/message_box.h"
+#include "app/process_bar_form.h"
+
+namespace morvelo::app {
+
+namespace {
+
+constexpr int kThumbnailSize = 145;
+constexpr int kColumnPitch = 155;
+constexpr int kRowPitch = 170;
+constexpr int kPagesPerRow = 5;
+
+QString Elapsed(const QElapsedTimer& clock) {
+  return QString::fromStdString(FormatElapsedSeconds(clock.elapsed()));
+}
+
+QString DefaultChooseFile(QWidget* parent) {
+  QFileDialog dialog(parent);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(QStringLiteral("vnl"));
+  dialog.setNameFilter(QStringLiteral("All Vornel课件文件(*.vnl)"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().first().trimmed();
+}
+
+}  // namespace
+
+QPixmap DefaultPagePicture() {
+  QPixmap picture(kThumbnailSize, kThumbnailSize);
+  picture.fill(QColor(250, 250, 250));
+  QPainter painter(&picture);
+  painter.setPen(QColor(200, 200, 200));
+  painter.drawRect(0, 0, kThumbnailSize - 1, kThumbnailSize - 1);
+  painter.setPen(QColor(160, 160, 160));
+  painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("Vornel"));
+  return picture;
+}
+
+QPixmap LoadThumbnail(const std::vector<uint8_t>& picture, int size) {
+  if (picture.empty()) return QPixmap();
+  QByteArray bytes(reinterpret_cast<const char*>(picture.data()), qsizetype(picture.size()));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  // Thumbnails are small; refuse a picture that claims to be huge.
+  reader.setAllocationLimit(64);
+  QImage image = reader.read();
+  if (image.isNull()) return QPixmap();
+  if (image.width() > size || image.height() > size) {
+    image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  }
+  return QPixmap::fromImage(image);
+}
+
+TImportDrawLayerForm::TImportDrawLayerForm(QWidget* parent, Links links)
+    : QDialog(parent), m_links(std::move(links)) {
+  setObjectName("ImportDrawLayerForm");
+  setWindowTitle(QString::fromUtf8(kApplicationTitle));
+  setFixedSize(842, 560);
+  auto* heading = new QLabel(QStringLiteral("从Vornel课件导入"), this);
+  heading->setGeometry(12, 8, 400, 22);
+  QFont bold = heading->font();
+  bold.setBold(true);
+  heading->setFont(bold);
+
+  m_scroll_box = new QScrollArea(this);
+  m_scroll_box->setObjectName("ScrollBox");
+  m_scroll_box->setGeometry(8, 36, 826, 470);
+  m_scroll_box->setWidgetResizable(false);
+  m_scroll_box->viewport()->installEventFilter(this);
+  m_master = new QWidget;
+  m_master->setObjectName("pMaster");
+  m_master->resize(m_scroll_box->width() - 35, 440);
+  m_scroll_box->setWidget(m_master);
+
+  m_open = new QPushButton(QStringLiteral("打开Vornel课件..."), m_master);
+  m_open->setObjectName("buttonOpen");
+  m_open->setGeometry((m_master->width() - 160) / 2, 200, 160, 32);
+  connect(m_open, &QPushButton::clicked, this, &TImportDrawLayerForm::ButtonOpenClick);
+
+  m_progress = new QProgressBar(this);
+  m_progress->setObjectName("ProgressBar");
+  m_progress->setGeometry(8, 520, 500, 20);
+  m_progress->hide();
+  m_import = new QPushButton(QStringLiteral("开始导入"), this);
+  m_import->setObjectName("ButtonNewInport");
+  m_import->setGeometry(630, 516, 96, 30);
+  m_import->setAutoDefault(false);
+  connect(m_import, &QPushButton::clicked, this, &TImportDrawLayerForm::ImportSelectedPage);
+  auto* close_button = new QPushButton(QStringLiteral("取消"), this);
+  close_button->setObjectName("buttonClose");
+  close_button->setGeometry(736, 516, 96, 30);
+  close_button->setAutoDefault(false);
+  connect(close_button, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TImportDrawLayerForm::~TImportDrawLayerForm() { m_courseware.ClearPages(); }
+
+void TImportDrawLayerForm::ButtonOpenClick() {
+  const QString name = m_links.choose_file ? m_links.choose_file(this) : DefaultChooseFile(this);
+  QApplication::processEvents();
+  if (name.isEmpty()) return;
+  const QCursor saved = cursor();
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  m_import->setEnabled(false);
+  if (OpenCourseware(name)) m_open->hide();
+  QApplication::restoreOverrideCursor();
+  m_import->setEnabled(true);
+}
+
+bool TImportDrawLayerForm::OpenCourseware(const QString& file_name) {
+  if (!QFileInfo::exists(file_name)) return false;
+  m_courseware.ClearPages();
+  qDeleteAll(m_master->findChildren<QWidget*>(QStringLiteral("PageItem")));
+  m_thumbnails.clear();
+  m_page_buttons.clear();
+  ProcessBar(ProcessBarMode::pbText, QStringLiteral("正在打开,请稍后..."));
+  QApplication::processEvents();
+  auto finish = [this] {
+    ProcessBar(ProcessBarMode::pbClose, QStringLiteral("正在缓冲，请稍后..."));
+    m_progress->hide();
+  };
+  Result<int> loaded = m_courseware.LoadFromFile(file_name.toStdString());
+  if (!loaded.ok()) {
+    finish();
+    ShowMessage(this, QString::fromStdString(loaded.error().message), QMessageBox::Ok,
+                QMessageBox::Warning);
+    return false;
+  }
+  const int page_count = int(m_courseware.Pages.size());
+  m_progress->setRange(0, std::max(1, page_count));
+  m_progress->setValue(0);
+  m_progress->show();
+  QElapsedTimer clock;
+  clock.start();
+  m_open->hide();
+  LayoutPageList(page_count);
+  for (int i = 1; i <= page_count; ++i) {
+    ProcessBar(ProcessBarMode::pbText, QStringLiteral("正在解压(%1),已用时").arg(i) +
+                                           Elapsed(clock) + QStringLiteral("s,请稍后..."));
+    m_progress->setValue(i);
+    TStreamZLibListV3& page = m_courseware.Pages[size_t(i - 1)];
+    Result<size_t> parsed = page.ParsePage();
+    if (!parsed.ok()) {
+      // A damaged page ends the opening; the pages shown so far stay.
+      finish();
+      ShowMessage(this, QString::fromStdString(parsed.error().message), QMessageBox::Ok,
+                  QMessageBox::Warning);
+      return false;
+    }
+    AddPageThumbnail(page.ThumbnailBlock, QString::fromStdString(page.PageNameUtf8()), i);
+    QApplication::processEvents();
+  }
+  finish();
+  return true;
+}
+
+void TImportDrawLayerForm::LayoutPageList(int page_count) {
+  m_master->resize(m_scroll_box->width() - 35,
+                   2 + kRowPitch * (page_count / kPagesPerRow) + kRowPitch);
+}
+
+void TImportDrawLayerForm::AddPageThumbnail(const std::vector<uint8_t>& picture,
+                                            const QString& title, int number) {
+  const int column = (number - 1) % kPagesPerRow;
+  const int row = (number - 1) / kPagesPerRow;
+  const int left = 2 + kColumnPitch * column;
+  const int top = 2 + kRowPitch * row;
+  auto* image = new QLabel(m_master);
+  image->setObjectName(QStringLiteral("PageItem"));
+  image->setGeometry(left, top, kThumbnailSize, kThumbnailSize);
+  image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  QPixmap thumbnail = LoadThumbnail(picture, kThumbnailSize);
+  image->setPixmap(thumbnail.isNull() ? DefaultPagePicture() : thumbnail);
+  image->setProperty("DefaultPicture", thumbnail.isNull());
+  image->show();
+  m_thumbnails.push_back(image);
+
+  auto* radio = new QRadioButton(title, m_master);
+  radio->setObjectName(QStringLiteral("PageItem"));
+  QFont bold = radio->font();
+  bold.setBold(true);
+  radio->setFont(bold);
+  radio->setCursor(Qt::PointingHandCursor);
+  radio->setToolTip(QString::number(number));
+  radio->setProperty("Hint", QString::number(number));
+  radio->move(left + 5, top + 147);
+  radio->resize(kThumbnailSize - 5, radio->sizeHint().height());
+  radio->setChecked(number == 1);
+  radio->show();
+  m_page_buttons.push_back(radio);
+
+  auto* line = new QFrame(m_master);
+  line->setObjectName(QStringLiteral("PageItem"));
+  line->setFrameStyle(QFrame::HLine | QFrame::Plain);
+  line->setGeometry(1, top + radio->height() + 149, m_scroll_box->width() - 35, 1);
+  line->show();
+}
+
+bool TImportDrawLayerForm::IsPageSelected(const QString& number) const {
+  for (QRadioButton* radio : m_page_buttons) {
+    if (radio->property("Hint").toString() == number && radio->isChecked()) return true;
+  }
+  return false;
+}
+
+void TImportDrawLayerForm::ImportSelectedPage() {
+  QElapsedTimer clock;
+  clock.start();
+  const int page_count = int(m_courseware.Pages.size());
+  for (int i = 1; i <= page_count; ++i) {
+    if (!IsPageSelected(QString::number(i))) continue;
+    ProcessBar(ProcessBarMode::pbText, QStringLiteral("正在导入(%1),已用时").arg(i) +
+                                           Elapsed(clock) + QStringLiteral("s,请稍后..."));
+    Status imported =
+        m_links.import_page ? m_links.import_page(m_courseware.Pages[size_t(i - 1)]) : Status();
+    QApplication::processEvents();
+    if (!imported.ok()) {
+      ProcessBar(ProcessBarMode::pbClose, QStringLiteral("正在缓冲，请稍后..."));
+      // The current canvas is kept; another page may still be chosen.
+      ShowMessage(this, QString::fromStdString(imported.error().message), QMessageBox::Ok,
+                  QMessageBox::Warning);
+      return;
+    }
+    break;
+  }
+  ProcessBar(ProcessBarMode::pbClose, QStringLiteral("正在缓冲，请稍后..."));
+  accept();
+}
+
+bool TImportDrawLayerForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_scroll_box->viewport() && event->type() == QEvent::Wheel) {
+    QScrollBar* bar = m_scroll_box->verticalScrollBar();
+    const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+    bar->setValue(delta > 0 ? std::max(0, bar->value() - 25) : bar->value() + 25);
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace morvelo::app

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "core/documents/work_file_header.h"
+#include "core/system/types.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QFrame;
+
+namespace morvelo::app {
+
+// The values of the new-canvas dialog once it was confirmed.
+struct NewFileChoice {
+  QString Name;
+  int ColorIndex = 39;
+  TColor CanvasColor = 0xFFFFFF;
+  int Width = 1;
+  int Height = 1;
+  int Mode = 1;  // 1 plain "无格式", 2 grid "米字格", 3 stele "横竖碑"
+  int GridRows = 1, GridColumns = 1, GridCell = 1;
+  TColor GridColor = 255;
+  int SteleLayout = 0, SteleSpacing = 1;
+  TColor SteleColor = 0;
+};
+
+// What the new canvas is: its size, and the text of the first status panel.
+struct NewCanvasPlan {
+  int Width = 1;
+  int Height = 1;
+  QString StatusText;  // "画布：" + ...
+};
+
+// The new-canvas dialog: the work name, the canvas colour, the size with its
+// presets, and the background mode with the grid and stele parameters. Its
+// OK checks the name and the size texts and writes the settings in their
+// order; Cancel closes it without a result.
+class TNewFileForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `scroll_box_size` is the main window's canvas area, for the default size
+  // and the "屏幕大小" preset (each side minus 16).
+  TNewFileForm(QWidget* parent, QSize scroll_box_size);
+
+  QLineEdit* eFileName() const { return m_name; }
+  QLineEdit* eCanvasWidth() const { return m_width; }
+  QLineEdit* eCanvasHeight() const { return m_height; }
+  QComboBox* cbCanvasList() const { return m_presets; }
+  QRadioButton* rbBGMode(int mode) const;
+  QLineEdit* eMRow() const { return m_rows; }
+  QLineEdit* eMCol() const { return m_columns; }
+  QLineEdit* eMValue() const { return m_cell; }
+  QComboBox* eHType() const { return m_stele_layout; }
+  QLineEdit* eHValue() const { return m_stele_spacing; }
+  QFrame* eCanvasBGColor() const { return m_canvas_color; }
+  QFrame* eMColor() const { return m_grid_color; }
+  QFrame* eHColor() const { return m_stele_color; }
+  QFrame* PBGMode(int mode) const;
+
+  // The values as they stand (spin texts read leniently: 1 when not a number).
+  NewFileChoice Choice() const;
+
+  // "确定": the checks, the settings, then accept.
+  void ButtonOkClick();
+  // Selects a background mode and switches the panels.
+  void SelectMode(int mode);
+  void SelectPreset(int index);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QSize m_scroll_box_size;
+  QLineEdit* m_name;
+  QFrame* m_canvas_color;
+  QComboBox* m_presets;
+  QLineEdit* m_width;
+  QLineEdit* m_height;
+  QRadioButton* m_modes[3];
+  QFrame* m_panels[3];
+  QLineEdit* m_rows;
+  QLineEdit* m_columns;
+  QLineEdit* m_cell;
+  QFrame* m_grid_color;
+  QComboBox* m_stele_layout;
+  QLineEdit* m_stele_spacing;
+  QFrame* m_stele_color;
+};
+
+// The canvas a confirmed choice builds. A grid takes its size from the grid
+// (columns x cell + 20 by rows x cell + 20); its status text names the
+// row-derived number first. Sides below 1 become 1.
+NewCanvasPlan PlanNewCanvas(const NewFileChoice& choice);
+
+// Fills the current work header from a confirmed choice, as the new work
+// starts: size, colour, background and its parameters, the name.
+void FillNewWorkHeader(WorkFileHeader& header, const NewFileChoice& choice);
+
+}  // namespace morvelo::app

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QVector>
+#include <functional>
+
+#include "app/palettes/palette_form.h"
+#include "core/system/types.h"
+
+class QCheckBox;
+
+namespace morvelo::app {
+
+class TjvShape;
+
+// The fill-style dialog "图案填充": eight samples, one per fill style, and
+// the check box "始终显示" that keeps the dialog open after a choice. A
+// choice hands the style to `OnFillStyle` (the main window sets `ToolVariant`
+// and restyles its two tool-bar samples), writes "ShapeBrushStyle" and, unless
+// the box is ticked, closes the dialog and sets its caption to "OK", which is
+// how the shape chooser learns that a style was picked.
+class TBrushStyleForm : public TPaletteForm {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kFormName = "BrushStyleForm";
+
+  // `sample_color` is the drawing colour the samples are shown in.
+  TBrushStyleForm(QWidget* parent, TColor sample_color, std::function<void(int)> on_fill_style);
+
+  QCheckBox* pLineSizeDisplayTrue() const { return m_keep; }
+  TjvShape* Sample(int fill_style) const { return m_samples.value(fill_style); }
+  // The sample background, from "CanvasBGColor".
+  TColor SampleBackground() const { return m_background; }
+
+  // A click on the sample of `fill_style`.
+  void Shape8MouseUp(int fill_style);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::function<void(int)> m_on_fill_style;
+  QVector<TjvShape*> m_samples;
+  QCheckBox* m_keep;
+  TColor m_background;
+};
+
+// `ButtonBrushStyleClick`: does nothing while the dialog is open; otherwise
+// opens it non-modally with its top-left corner on `button`'s.
+TBrushStyleForm* OpenBrushStyle(QWidget* main_window, QWidget* button, TColor current_color,
+                                std::function<void(int)> on_fill_style);
+
+}  // namespace morvelo::app

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QFrame>
+#include <QPoint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/system/types.h"
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace morvelo::app {
+
+// The floating text panel of the text tool: a multi-line memo over a command
+// bar ("字体", B, I, U, "确定", "取消"). It lies on the canvas view, so its
+// position is in canvas pixels. It grows with its text (never narrower than
+// 288 once text is typed), is dragged by its memo or its bar, and commits its
+// lines at its top-left corner + 2 through `draw_text`.
+class TInputMemoPanel : public QFrame {
+  Q_OBJECT
+
+ public:
+  struct Links {
+    // Draws `lines` (UTF-8) at `at` in `font` and `color` into the drawing
+    // layer (DrawTextLines with the layer's TextFont set from the font).
+    std::function<void(TPoint at, const std::vector<std::string>& lines, const QFont& font,
+                       TColor color)>
+        draw_text;
+    // OK runs the main window's CommitPending (which calls CommitText while
+    // the text tool is current); both OK and Cancel then click the pointer.
+    std::function<void()> commit_pending;
+    std::function<void()> pointer_button;
+    // Runs the font dialog; returns whether the user confirmed. Replaceable
+    // for tests; the default is QFontDialog.
+    std::function<bool(QFont& font, QWidget* parent)> choose_font;
+  };
+
+  static constexpr int kEmptyWidth = 260;
+  static constexpr int kEmptyHeight = 68;
+  static constexpr int kMinTextWidth = 288;
+  static constexpr int kBarHeight = 27;
+
+  TInputMemoPanel(QWidget* canvas_view, Links links);
+
+  QPlainTextEdit* InputMemo() const { return m_memo; }
+  QFrame* pInputMemoCmd() const { return m_bar; }
+  QPushButton* Button(const char* name) const;
+
+  // A press of the text tool at canvas point `at` on a canvas of colour
+  // `canvas_color`: memo colours and size, position, and show.
+  void PressAt(QPoint at, TColor canvas_color);
+  // Resizes the panel to its text.
+  void FitTextPanel();
+  // The text-commit step: draws the trimmed text at the panel's position + 2
+  // and clears and hides the panel; a blank text only hides it.
+  void CommitText();
+
+  void bFontStyleClick();
+  void ToggleBold();
+  void ToggleItalic();
+  void ToggleUnderline();
+  void ButtonOkClick();
+  void ButtonCancelClick();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void SetMemoColors(TColor background, TColor text);
+
+  Links m_links;
+  QPlainTextEdit* m_memo;
+  QFrame* m_bar;
+  TColor m_canvas_color = 0xFFFFFF;
+  bool m_dragging = false;
+  QPoint m_drag_offset;
+};
+
+}  // namespace morvelo::app

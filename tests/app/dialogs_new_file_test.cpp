@@ -1,0 +1,153 @@
+// The new-canvas and work-name dialogs: their checks, the settings they
+// write and the canvas a choice builds.
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/dialogs/my_file_name_form.h"
+#include "app/dialogs/new_file_form.h"
+#include "app/message_box.h"
+#include "core/system/settings_store.h"
+
+using namespace morvelo;
+using namespace morvelo::app;
+
+class DialogsNewFileTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir m_config;
+  QStringList m_messages;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(m_config.isValid());
+    qputenv("MORVELO_CONFIG_DIR", m_config.path().toUtf8());
+    SetMessageResponder([this](const QString& text) {
+      m_messages << text;
+      return QMessageBox::Ok;
+    });
+  }
+  void init() {
+    QFile::remove(QString::fromStdString(SettingsFilePath()));
+    m_messages.clear();
+  }
+
+  void defaultsFromFreshSettings() {
+    TNewFileForm form(nullptr, QSize(816, 516));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Vornel书法大师V2.0.0.6(新建文件)"));
+    QCOMPARE(form.eCanvasWidth()->text(), QStringLiteral("800"));
+    QCOMPARE(form.eCanvasHeight()->text(), QStringLiteral("500"));
+    QCOMPARE(form.eMRow()->text(), QStringLiteral("4"));
+    QCOMPARE(form.eMCol()->text(), QStringLiteral("8"));
+    QCOMPARE(form.eMValue()->text(), QStringLiteral("100"));
+    QVERIFY(form.rbBGMode(1)->isChecked());
+    QCOMPARE(form.cbCanvasList()->currentText(), QStringLiteral("1024 * 768"));
+    const NewFileChoice choice = form.Choice();
+    QCOMPARE(choice.ColorIndex, 39);
+    QCOMPARE(choice.CanvasColor, TColor(0xFFFFFF));
+    QCOMPARE(choice.GridColor, TColor(255));
+    QCOMPARE(choice.SteleColor, TColor(0));
+  }
+
+  void checksRefuseAndStayOpen() {
+    TNewFileForm form(nullptr, QSize(816, 516));
+    form.eFileName()->setText("   ");
+    form.ButtonOkClick();
+    QCOMPARE(m_messages, QStringList{QStringLiteral("请输入文件名称。")});
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+    QCOMPARE(ReadSetting("nCanvasWidth", "<absent>"), std::string("<absent>"));
+
+    m_messages.clear();
+    form.eFileName()->setText("  my work ");
+    form.eCanvasHeight()->setText("");
+    form.ButtonOkClick();
+    QCOMPARE(form.eFileName()->text(), QStringLiteral("my work"));
+    QCOMPARE(m_messages, QStringList{QStringLiteral("画布宽度、高度不合理，需要整数值。")});
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+
+    // A preset's width is used unchanged, above the boxes' typing limit.
+    m_messages.clear();
+    form.cbCanvasList()->setCurrentIndex(3);
+    form.SelectPreset(3);
+    QCOMPARE(form.eCanvasWidth()->text(), QStringLiteral("1280"));
+    QCOMPARE(form.eCanvasHeight()->text(), QStringLiteral("854"));
+    form.ButtonOkClick();
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(form.Choice().Width, 1280);
+  }
+
+  void settingsWrittenInOrderAndGridCanvas() {
+    TNewFileForm form(nullptr, QSize(816, 516));
+    form.eFileName()->setText(QStringLiteral("米字"));
+    form.SelectMode(2);
+    form.ButtonOkClick();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+
+    QFile file(QString::fromStdString(SettingsFilePath()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList keys;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      const int equals = line.indexOf('=');
+      if (equals > 0) keys << QString::fromUtf8(line.left(equals)).trimmed();
+    }
+    QCOMPARE(keys, (QStringList{"nCanvasBGColor", "nCanvasWidth", "nCanvasHeight", "eMRow", "eMCol",
+                                "eMValue", "rbBGMode", "eHType", "eHValue", "eHColor", "eMColor"}));
+    QCOMPARE(ReadSetting("rbBGMode", ""), std::string("2"));
+    QCOMPARE(ReadSetting("nCanvasWidth", ""), std::string("800"));
+
+    const NewFileChoice choice = form.Choice();
+    const NewCanvasPlan plan = PlanNewCanvas(choice);
+    QCOMPARE(plan.Width, 820);
+    QCOMPARE(plan.Height, 420);
+    QCOMPARE(plan.StatusText, QStringLiteral("画布：420x820"));
+
+    WorkFileHeader header;
+    header.SetWorkNameUtf8("a much longer older name");
+    FillNewWorkHeader(header, choice);
+    QCOMPARE(header.WorkNameUtf8(), std::string("米字"));  // no tail of the old name
+    QCOMPARE(int(header.BackgroundMode), 2);
+    QCOMPARE(int(header.GridRows), 4);
+    QCOMPARE(int(header.GridCellSize), 100);
+
+    // The stored mode comes back, with its panels.
+    TNewFileForm again(nullptr, QSize(816, 516));
+    QVERIFY(again.rbBGMode(2)->isChecked());
+    QVERIFY(again.eMRow()->isEnabled());
+    QVERIFY(!again.eCanvasWidth()->isEnabled());
+  }
+
+  void plainAndSteleUseTheSizeBoxes() {
+    NewFileChoice choice;
+    choice.Width = 640;
+    choice.Height = 0;  // typed without leaving the box: clamped to 1 here
+    for (int mode : {1, 3}) {
+      choice.Mode = mode;
+      const NewCanvasPlan plan = PlanNewCanvas(choice);
+      QCOMPARE(plan.Width, 640);
+      QCOMPARE(plan.Height, 1);
+      QCOMPARE(plan.StatusText, QStringLiteral("画布：640x1"));
+    }
+  }
+
+  void workNameDialog() {
+    TMyFileNameForm form(nullptr, QStringLiteral("old"));
+    QCOMPARE(form.eFileName()->text(), QStringLiteral("old"));
+    QCOMPARE(form.eFileName()->maxLength(), 100);
+    form.eFileName()->setText("  ");
+    form.ButtonOkClick();
+    QCOMPARE(m_messages, QStringList{QStringLiteral("文件名称不能为空，请输入。")});
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+    form.eFileName()->setText(" 新名字 ");
+    form.ButtonOkClick();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(form.Name(), QStringLiteral("新名字"));
+  }
+};
+
+QTEST_MAIN(DialogsNewFileTest)
+#include "dialogs_new_file_test.moc"
