@@ -33,6 +33,11 @@ TRect NormalisedRect(TPoint a, TPoint b) {
   return TRect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
 }
 
+// Pointer positions may lie far outside the canvas while the view holds the
+// mouse; kept inside +-32767 they stay valid 16.16 fixed-point values.
+TFixed ToFixedClamped(int v) { return std::clamp(v, -32767, 32767) * kFixedOne; }
+float ClampedCoordinate(float v) { return std::clamp(v, -32767.0f, 32767.0f); }
+
 bool AllBlank(const std::vector<std::string>& lines) {
   return std::all_of(lines.begin(), lines.end(), IsBlankText);
 }
@@ -405,8 +410,8 @@ void ToolController::DrawStraightLine(TPoint from, TPoint to, TBitmap32& bitmap,
                                       float width) {
   m_stroke_line.SetArrowStyle(TArrowEnd::Start, 0);
   m_stroke_line.SetArrowStyle(TArrowEnd::End, 0);
-  const TFixedPoint points[] = {TFixedPoint{from.X * kFixedOne, from.Y * kFixedOne},
-                                TFixedPoint{to.X * kFixedOne, to.Y * kFixedOne}};
+  const TFixedPoint points[] = {TFixedPoint{ToFixedClamped(from.X), ToFixedClamped(from.Y)},
+                                TFixedPoint{ToFixedClamped(to.X), ToFixedClamped(to.Y)}};
   m_stroke_line.SetLinePoints(points);
   m_stroke_line.DrawWideLine(&bitmap, color, width, 0);
   // Thin strokes get a hard one-pixel core so they never look broken.
@@ -424,7 +429,9 @@ void ToolController::DrawBrushSegment(int x, int y, TBitmap32& bitmap, TColor32 
   bitmap.BeginChanges();
   for (int i = 0; i < 5; ++i) {
     bitmap.BeginChanges();
-    const TFixedPoint points[] = {FixedPoint(x0, y0), FixedPoint(x0 + dx, y0 + dy)};
+    const TFixedPoint points[] = {
+        FixedPoint(ClampedCoordinate(x0), ClampedCoordinate(y0)),
+        FixedPoint(ClampedCoordinate(x0 + dx), ClampedCoordinate(y0 + dy))};
     m_stroke_line.SetLinePoints(points);
     m_stroke_line.DrawWideLine(&bitmap, color, w0 + float(i) * dw, 0);
     if (m_host.ShadowChecked()) {

@@ -15,7 +15,10 @@ TEST(CanvasSizeTest, SidesBelowOneBecomeOneAndTooLargeIsRefused) {
       {0, 0, true, 1, 1},
       {-5, 7, true, 1, 7},
       {800, 600, true, 800, 600},
-      {kMaxCanvasSide, kMaxCanvasSide, true, kMaxCanvasSide, kMaxCanvasSide},
+      {kMaxCanvasSide, 4096, true, kMaxCanvasSide, 4096},
+      {8192, 8192, true, 8192, 8192},
+      {8192, 8193, false, 0, 0},  // area
+      {kMaxCanvasSide, kMaxCanvasSide, false, 0, 0},
       {kMaxCanvasSide + 1, 1, false, 0, 0},
       {1, 1 << 30, false, 0, 0},
   };

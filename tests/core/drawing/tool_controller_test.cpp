@@ -200,6 +200,18 @@ TEST_F(ToolControllerTest, PressAloneDrawsNothingAndBlackBecomesRedOne) {
   EXPECT_EQ(Px(20, 10), 0xFF010000u);
 }
 
+// The view holds the mouse, so moves arrive from far outside the canvas.
+TEST_F(ToolControllerTest, StrokesReachingFarOutsideTheCanvasAreSafe) {
+  ctl.Button_QClick();
+  Drag({{10, 10}, {-100000, 200000}, {70000, -5}});
+  ctl.Button_MClick();
+  ctl.State().Packet.NormalPressure = 2047;
+  Drag({{10, 10}, {-100000, 200000}});
+  ctl.Button_EClick();
+  Drag({{10, 10}, {-100000, 200000}, {2147483600, 2147483600}});
+  EXPECT_EQ(ctl.State().Dragging, false);
+}
+
 TEST_F(ToolControllerTest, PencilAddsAHardLineOnlyUpToWidthTwo) {
   for (int size : {2, 3}) {
     SCOPED_TRACE(size);
