@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -31,7 +33,11 @@ void PutU16(Bytes& b, size_t at, uint16_t v) {
 // A BMP file built by hand: headers for `bits` per pixel, the palette (BGRX
 // entries) and the stored rows exactly as given (padding included).
 Bytes MakeBmp(int bits, int32_t width, int32_t height, const Bytes& palette, const Bytes& rows) {
-  Bytes b(54, 0);
+  // Sized in one go: growing it with insert() trips a false -Warray-bounds in
+  // GCC 12 at -O3.
+  Bytes b(54 + palette.size() + rows.size(), 0);
+  std::copy(palette.begin(), palette.end(), b.begin() + 54);
+  std::copy(rows.begin(), rows.end(), b.begin() + 54 + std::ptrdiff_t(palette.size()));
   b[0] = 'B';
   b[1] = 'M';
   PutU32(b, 2, uint32_t(54 + palette.size() + rows.size()));
@@ -42,8 +48,6 @@ Bytes MakeBmp(int bits, int32_t width, int32_t height, const Bytes& palette, con
   PutU16(b, 26, 1);
   PutU16(b, 28, uint16_t(bits));
   PutU32(b, 46, uint32_t(palette.size() / 4));
-  b.insert(b.end(), palette.begin(), palette.end());
-  b.insert(b.end(), rows.begin(), rows.end());
   return b;
 }
 
