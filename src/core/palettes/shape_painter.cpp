@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/palettes/shape_geometry.h"
 #include "core/palettes/shape_kinds.h"
@@ -113,14 +114,28 @@ Status PaintJvShape(TDeviceCanvas& dc, const TRect& bounds, const ShapeStyle& st
   if (style.Gradient) {
     TRegion area = figure.GradientArea();
     area.Offset(bounds.Left, bounds.Top);
-    dc.SelectClipRgn(TRegion::Combine(area, control, TRegionOp::Intersect));
-    dc.Brush().SetStyle(TBrushStyle::bsSolid);
+    area = TRegion::Combine(area, control, TRegionOp::Intersect);
+    // The band of each row of the control: band i covers rows
+    // round(i * height / 256) up to round((i + 1) * height / 256), so for
+    // short controls some bands are empty and for tall ones a band spans
+    // several rows.
+    std::vector<uint8_t> band_of_row(static_cast<size_t>(height));
     for (int band = 0; band < 256; ++band) {
       const int top = static_cast<int>(DivRound(int64_t{band} * height, 256));
       const int bottom = static_cast<int>(DivRound(int64_t{band + 1} * height, 256));
-      if (bottom <= top) continue;
+      for (int row = top; row < bottom; ++row) band_of_row[row] = static_cast<uint8_t>(band);
+    }
+    // The area is already cut to the control and the caller's clip, so each
+    // band is filled as its own region, without a clip to test against.
+    std::vector<std::vector<TSpan>> bands(256);
+    for (const TSpan& span : area.Spans())
+      bands[band_of_row[static_cast<size_t>(span.Y - bounds.Top)]].push_back(span);
+    dc.SelectClipRgn(std::nullopt);
+    dc.Brush().SetStyle(TBrushStyle::bsSolid);
+    for (int band = 0; band < 256; ++band) {
+      if (bands[band].empty()) continue;
       dc.Brush().SetColor(GradientBandColor(style.BrushColor, style.GradientColor, band));
-      dc.FillRect(TRect{bounds.Left, bounds.Top + top, bounds.Right, bounds.Top + bottom});
+      dc.FillRegion(TRegion::FromSpans(std::move(bands[band])));
     }
     // Only the pen shows over the gradient.
     dc.Brush().SetStyle(TBrushStyle::bsClear);
