@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/dialogs/file_dialogs.h"
 #include "app/dialogs/my_file_name_form.h"
 #include "app/dialogs/new_file_form.h"
 #include "app/message_box.h"
@@ -132,6 +133,28 @@ class DialogsNewFileTest : public QObject {
       QCOMPARE(plan.Height, 1);
       QCOMPARE(plan.StatusText, QStringLiteral("画布：640x1"));
     }
+  }
+
+  void fileDialogsAndExtensions() {
+    // The open action takes any case of ".vnlf"; the command line only the exact one.
+    QVERIFY(IsWorkFileForOpen("/tmp/a.VNLF"));
+    QVERIFY(IsWorkFileForOpen("/tmp/a.vnlf"));
+    QVERIFY(!IsWorkFileForCommandLine("/tmp/a.VNLF"));
+    QVERIFY(IsWorkFileForCommandLine("/tmp/a.vnlf"));
+    QVERIFY(!IsWorkFileForOpen("/tmp/a.vnl"));
+
+    FileDialogRequest seen;
+    SetFileChooser([&seen](QWidget*, const FileDialogRequest& request) {
+      seen = request;
+      return QStringLiteral(" /tmp/out.png ");
+    });
+    QCOMPARE(ChooseExportFile(nullptr), QStringLiteral("/tmp/out.png"));
+    QCOMPARE(seen.file_name, QStringLiteral("未命名.bmp"));
+    QCOMPARE(seen.filters.size(), 3);
+    ChooseWorkFileToSave(nullptr);
+    QCOMPARE(seen.default_suffix, QStringLiteral("vnlf"));
+    QVERIFY(seen.kind == FileDialogRequest::Kind::Save);
+    SetFileChooser({});
   }
 
   void workNameDialog() {

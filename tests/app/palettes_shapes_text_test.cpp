@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QTimer>
+
+#include "app/palettes/brush_style_form.h"
 #include "app/palettes/input_memo_panel.h"
 #include "app/palettes/jv_shape.h"
 #include "app/palettes/shape_box_ex_form.h"
@@ -105,6 +108,29 @@ class PalettesShapesTextTest : public QObject {
     QVERIFY(cross);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!chooser);
+  }
+
+  void chooserFillStyleDialogRestylesSamples() {
+    QWidget host;
+    host.resize(900, 600);
+    DrawingState state;
+    state.ToolVariant = 0;
+    TShapeBoxExForm::Links links{[&state]() -> DrawingState& { return state; },
+                                 {},
+                                 [&state](int style) { state.ToolVariant = uint8_t(style); }};
+    TShapeBoxExForm* chooser = OpenShapeBox(&host, nullptr, {}, links);
+    QVERIFY(chooser);
+    QCOMPARE(chooser->Sample(3)->Style().BrushStyle, Qt::NoBrush);
+    QTimer::singleShot(0, [] {
+      for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<TBrushStyleForm*>(window); dialog && dialog->isVisible()) {
+          dialog->Shape8MouseUp(6);
+        }
+      }
+    });
+    chooser->ButtonBrushStyleClick();
+    QCOMPARE(int(state.ToolVariant), 6);
+    QCOMPARE(chooser->Sample(3)->Style().BrushStyle, Qt::HorPattern);
   }
 
   void textPanel() {
