@@ -13,7 +13,7 @@ class TBitmap32;
 struct ShapeStyle {
   int Kind = 0;  // a TjvShapeType, 0..68
   TColor PenColor = 0;
-  int PenWidth = 1;  // pixels; 0 draws a one-pixel outline in a full frame
+  int PenWidth = 1;  // pixels; 0 (or less) draws a one-pixel outline in a full frame
   TColor BrushColor = 0xFFFFFF;
   TBrushStyle BrushStyle = TBrushStyle::bsSolid;
   // Fill with 256 bands from BrushColor at the top of the bounds to
