@@ -155,18 +155,19 @@ Result<std::vector<uint8_t>> InflateWithZlib(std::span<const uint8_t> packed, si
   for (;;) {
     if (produced == out.size()) {
       if (out.size() >= limit) {
-        if (stop_at_limit) break;
-        // The result is full: one more byte tells a bomb from an exact fit.
+        // The result is full: one more byte tells a bomb from an exact fit;
+        // for a prefix it still checks what follows (a wrong checksum).
         uint8_t probe = 0;
         s.next_out = &probe;
         s.avail_out = 1;
         s.next_in = const_cast<Bytef*>(in);
         s.avail_in = uInt(std::min(in_left, kStep));
         const int ret = inflate(&s, Z_NO_FLUSH);
-        if (s.avail_out == 0)
-          status = TooLargeError(limit);
-        else if (ret == Z_DATA_ERROR || ret == Z_NEED_DICT || ret == Z_MEM_ERROR)
+        if (s.avail_out == 0) {
+          if (!stop_at_limit) status = TooLargeError(limit);
+        } else if (ret == Z_DATA_ERROR || ret == Z_NEED_DICT || ret == Z_MEM_ERROR) {
           status = DamagedError();
+        }
         break;
       }
       out.resize(std::min(limit, std::max(capacity, out.size() * 2)));
