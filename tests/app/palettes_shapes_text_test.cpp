@@ -180,6 +180,19 @@ class PalettesShapesTextTest : public QObject {
     QVERIFY(panel.InputMemo()->toPlainText().isEmpty());
     QCOMPARE(pointer_clicks, 2);
 
+    // The host's view of the panel: lines as typed, font with its styles.
+    panel.ShowAt(TPoint{5, 6}, 0x808080, 0x7F7F7F, 11, true);
+    QCOMPARE(panel.size(), QSize(260, 68));
+    QTest::keyClicks(panel.InputMemo(), "ab");
+    panel.ToggleBold();
+    panel.ToggleUnderline();
+    QCOMPARE(panel.Lines(), (std::vector<std::string>{"ab"}));
+    const TextPanelFont font = panel.FontInfo();
+    QVERIFY(font.Bold && font.Underline && !font.Italic);
+    QCOMPARE(font.Color, TColor(0x7F7F7F));
+    QCOMPARE(font.PointSize, 11);
+    panel.Clear();
+
     // A blank text draws nothing.
     drawn_lines.clear();
     panel.PressAt(QPoint(10, 10), 0x808080);

@@ -111,6 +111,40 @@ void TInputMemoPanel::PressAt(QPoint at, TColor canvas_color) {
   m_memo->setFocus();
 }
 
+void TInputMemoPanel::ShowAt(TPoint at, TColor background, TColor font_color, int point_size,
+                             bool reset_size) {
+  m_canvas_color = background;
+  SetMemoColors(background, font_color);
+  QFont font = m_memo->font();
+  font.setPointSize(point_size);
+  m_memo->setFont(font);
+  move(at.X, at.Y);
+  if (reset_size) resize(kEmptyWidth, kEmptyHeight);
+  show();
+  raise();
+  m_memo->setFocus();
+}
+
+std::vector<std::string> TInputMemoPanel::Lines() const {
+  std::vector<std::string> lines;
+  for (const QString& line : m_memo->toPlainText().split('\n')) lines.push_back(line.toStdString());
+  return lines;
+}
+
+TextPanelFont TInputMemoPanel::FontInfo() const {
+  const QFont font = m_memo->font();
+  TextPanelFont info;
+  info.Name = font.family().toStdString();
+  info.PointSize = font.pointSize() > 0 ? font.pointSize() : 11;
+  info.Color = FromQColor(m_memo->palette().color(QPalette::Text));
+  info.Bold = font.bold();
+  info.Italic = font.italic();
+  info.Underline = font.underline();
+  return info;
+}
+
+void TInputMemoPanel::Clear() { m_memo->clear(); }
+
 void TInputMemoPanel::FitTextPanel() {
   const QFontMetrics metrics(m_memo->font());
   const int zhu_height = metrics.height();
@@ -137,8 +171,7 @@ void TInputMemoPanel::CommitText() {
   }
   const TColor font_color = FromQColor(m_memo->palette().color(QPalette::Text));
   const TColor ink = TextInkColor(font_color, m_canvas_color);
-  std::vector<std::string> lines;
-  for (const QString& line : m_memo->toPlainText().split('\n')) lines.push_back(line.toStdString());
+  const std::vector<std::string> lines = Lines();
   if (m_links.draw_text) m_links.draw_text(TPoint{x() + 2, y() + 2}, lines, m_memo->font(), ink);
   m_memo->clear();
   hide();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/drawing/drawing_host.h"
 #include "core/system/types.h"
 
 class QPlainTextEdit;
@@ -56,6 +57,15 @@ class TInputMemoPanel : public QFrame {
   // The text-commit step: draws the trimmed text at the panel's position + 2
   // and clears and hides the panel; a blank text only hides it.
   void CommitText();
+
+  // The drawing host's side of the panel, for a main window whose tool
+  // controller runs the press and the commit itself: show at `at` with the
+  // memo's colours and size (and the empty size when `reset_size`), the
+  // memo's lines as typed, its font, and clearing it.
+  void ShowAt(TPoint at, TColor background, TColor font_color, int point_size, bool reset_size);
+  std::vector<std::string> Lines() const;
+  TextPanelFont FontInfo() const;
+  void Clear();
 
   void bFontStyleClick();
   void ToggleBold();
