@@ -22,29 +22,29 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   set -euo pipefail
   "$0" & pid=$!
   trap "kill $pid 2>/dev/null || true" EXIT
-  # The start screen closes at the first 2-second check that finds the mouse
-  # outside it; park the mouse far away and wait for the blank canvas.
-  xdotool mousemove 1500 950
+  stroke() {  # from x y, step dx dy, count
+    xdotool mousemove "$1" "$2"; sleep 0.2
+    xdotool mousedown 1; sleep 0.2
+    for i in $(seq 1 "$5"); do
+      xdotool mousemove $(($1 + i * $3)) $(($2 + (i * i * $4) / 10)); sleep 0.03
+    done
+    sleep 0.2; xdotool mouseup 1; sleep 0.3
+  }
   for _ in $(seq 60); do
     xdotool search --name "Vornel书法大师" >/dev/null 2>&1 && break
     sleep 0.25
   done
-  sleep 4.5
-  # The pencil key, then a stroke across the canvas.
-  xdotool key q
-  xdotool mousemove 300 300 mousedown 1
-  for i in $(seq 0 40); do
-    xdotool mousemove $((300 + i * 12)) $((300 + (i * i) / 8))
-    sleep 0.02
-  done
-  xdotool mouseup 1
-  xdotool key 6
-  xdotool mousemove 320 600 mousedown 1
-  for i in $(seq 0 30); do
-    xdotool mousemove $((320 + i * 15)) $((600 - i * 4))
-    sleep 0.02
-  done
-  xdotool mouseup 1
+  # The start screen closes at the first 2-second check that finds the mouse
+  # outside it; the mouse rests on the canvas area beside it meanwhile.
+  sleep 1
+  xdotool mousemove 1200 800
+  sleep 4
+  # The pencil ("铅笔"), then a curve across the canvas.
+  xdotool mousemove 311 67; sleep 0.2; xdotool click 1; sleep 0.5
+  stroke 300 300 14 1 40
+  # The fountain pen ("钢笔"), a second stroke.
+  xdotool mousemove 246 67; sleep 0.2; xdotool click 1; sleep 0.5
+  stroke 320 650 16 -1 30
   xdotool mousemove 800 700
   sleep 0.5
   import -window root "$1"

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QScreen>
 #include <QStyleFactory>
 
 #include "app/varo2_form.h"
@@ -45,6 +46,11 @@ int RunApplication(QApplication& app) {
   TVaro2Form window(arguments);
   // "退出" and closing the window end the program in an orderly way.
   SetOrderlyShutdownHandler([] { QCoreApplication::quit(); });
+  // Without a window manager "maximised" means nothing; start at the size of
+  // the work area then.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    window.resize(screen->availableGeometry().size());
+  }
   window.showMaximized();
   const int code = app.exec();
   SetOrderlyShutdownHandler({});

@@ -115,6 +115,7 @@ QPixmap StartPicture() {
   p.setPen(QColor(252, 240, 230));
   p.drawText(QRectF(560, 270, 56, 56), Qt::AlignCenter, QString::fromUtf8("墨\n韵"));
   p.setPen(QColor(180, 160, 130));
+  p.setBrush(Qt::NoBrush);
   p.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
   return pixmap;
 }
@@ -251,9 +252,12 @@ void TFlashScreenForm::closeEvent(QCloseEvent* event) {
   fade->setDuration(800);
   fade->setStartValue(windowOpacity());
   fade->setEndValue(0.0);
-  connect(fade, &QPropertyAnimation::finished, this, [this] {
+  // The window goes when the 800 ms are over, whether or not the platform
+  // could show the fade (a desktop without compositing cannot).
+  QTimer::singleShot(800, this, [this] {
     m_faded = true;
-    close();
+    hide();
+    if (testAttribute(Qt::WA_DeleteOnClose)) deleteLater();
   });
   fade->start(QAbstractAnimation::DeleteWhenStopped);
 }

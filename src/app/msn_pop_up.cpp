@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 namespace morvelo::app {
@@ -69,7 +70,13 @@ TfrmMSNPopUp::TfrmMSNPopUp(TMSNPopUp& owner, const QString& title, const QString
   const int text_width = m_final.width() - 15;
   m_text->setFixedWidth(text_width);
   m_text->adjustSize();
-  m_text->move((m_final.width() - text_width) / 2, (m_final.height() - m_text->height()) / 2);
+  // Centred in the panel, but never over the title line; a text too long for
+  // the rest of the panel is cut at its bottom.
+  constexpr int kBelowTitle = 26;
+  const int room = m_final.height() - kBelowTitle - 6;
+  if (m_text->height() > room) m_text->setFixedHeight(room);
+  m_text->move((m_final.width() - text_width) / 2,
+               std::max(kBelowTitle, (m_final.height() - m_text->height()) / 2));
   m_text->installEventFilter(this);
 
   m_slide_timer.setInterval(TMSNPopUp::kSlideMilliseconds);

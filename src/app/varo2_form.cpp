@@ -434,7 +434,11 @@ void TVaro2Form::showEvent(QShowEvent* event) {
 void TVaro2Form::FormShow() {
   if (m_flash_screen) return;
   TFlashScreenForm::Links links;
-  links.on_close_request = [this] { FlashScreenCloseRequest(); };
+  links.on_close_request = [this] {
+    FlashScreenCloseRequest();
+    // The keyboard goes back to the main window, so the shortcut keys work.
+    activateWindow();
+  };
   links.driver_download = [] { OpenWebAddress(DriverDownloadUrl()); };
   links.registry_init = [this] { RegistryInitialisation(); };
   m_flash_screen = new TFlashScreenForm(std::move(links));
