@@ -231,7 +231,10 @@ Result<int64_t> CompressStream(MemoryStream& source, MemoryStream& destination) 
 
 Result<std::vector<uint8_t>> DecompressBytes(std::span<const uint8_t> packed, size_t limit,
                                              size_t expected_size) {
-  if (expected_size > 0 && expected_size <= limit) {
+  // Deflate cannot expand beyond about 1032:1; a larger expectation comes
+  // from a damaged or hostile header and is not allocated up front.
+  const bool possible = expected_size / 1032 <= packed.size() + 64;
+  if (expected_size > 0 && expected_size <= limit && possible) {
     DecompressorPtr decompressor(libdeflate_alloc_decompressor());
     if (decompressor) {
       std::vector<uint8_t> out(expected_size);

@@ -119,6 +119,11 @@ Result<WorkFileContents> LoadWorkFile(std::span<const uint8_t> packed) {
   auto image_size = BmpImageSize(image_header);
   if (!image_size.ok()) return DamagedWork(image_size.error().message);
   const size_t expected = kWorkFileHeaderSize + *image_size;
+  if (*image_size > size_t(kMaxWorkPixels) * 4 + (size_t(1) << 20))
+    return DamagedWork("图片太大。");
+  // Deflate cannot expand beyond about 1032:1: a picture larger than that
+  // cannot be in the file, whatever its header claims.
+  if (expected / 1032 > packed.size() + 64) return DamagedWork("图片不完整。");
 
   // Bytes after the picture are ignored, as they always were.
   auto unpacked = DecompressBytes(packed, expected, expected);
