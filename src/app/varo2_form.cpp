@@ -11,8 +11,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabletEvent>
@@ -28,6 +26,8 @@
 #include "app/message_box.h"
 #include "app/msn_pop_up.h"
 #include "app/mx_status_bar.h"
+#include "app/online/update_check.h"
+#include "app/online/wintab_registry_download.h"
 #include "app/rs_ruler.h"
 #include "app/tool_icons.h"
 #include "app/web_links.h"
@@ -445,6 +445,8 @@ void TVaro2Form::FormShow() {
   m_flash_screen->move(160, 160);
   m_flash_screen->show();
   m_flash_screen->StartTimer();
+  // The update check runs beside the start screen and reports only news.
+  UpdateCheck::StartDetached(this);
 }
 
 void TVaro2Form::closeEvent(QCloseEvent* event) {
@@ -797,26 +799,14 @@ TColor TVaro2Form::ResolveColor(TColor color) const {
 }
 
 void TVaro2Form::RegistryInitialisation() {
-  auto* manager = new QNetworkAccessManager(this);
-  manager->setTransferTimeout(30000);
-  QNetworkRequest request{QUrl(RegistryFileUrl())};
-  request.setHeader(QNetworkRequest::UserAgentHeader,
-                    QStringLiteral("Mozilla/4.0 (compatible; Clever Internet Suite 7.0)"));
-  QNetworkReply* reply = manager->get(request);
-  connect(reply, &QNetworkReply::finished, this, [reply, manager] {
-    // Every failure on the way is silent, as the menu item promises nothing.
-    if (reply->error() == QNetworkReply::NoError) {
-      const QString path = QString::fromStdString(TempDirectory()) + "wintabInit.reg";
-      QFile file(path);
-      if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write(reply->readAll());
-        file.close();
-        if (QFileInfo::exists(path)) OpenWebAddress(path);
-      }
-    }
-    reply->deleteLater();
-    manager->deleteLater();
-  });
+  // Downloads "wintabInit.reg" into the private temporary folder and hands
+  // it to the desktop; every failure on the way is silent.
+  auto* download = new WintabRegistryDownload(
+      this, QString::fromStdString(TempDirectory()), [](const QUrl& url) {
+        OpenWebAddress(url.isLocalFile() ? url.toLocalFile() : url.toString());
+        return true;
+      });
+  download->Start();
 }
 
 void TVaro2Form::ShowAboutBox() {
