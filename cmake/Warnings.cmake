@@ -2,6 +2,12 @@
 # README's commands build with warnings as errors.
 add_library(morvelo_warnings INTERFACE)
 target_compile_options(morvelo_warnings INTERFACE -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 reports -Wrestrict inside libstdc++'s own string code at -O3 for
+  # plain `"literal" + std::string` (GCC bug 105329); the warning is only noise
+  # there, and it cannot be silenced at the call sites.
+  target_compile_options(morvelo_warnings INTERFACE -Wno-restrict)
+endif()
 if(MORVELO_WERROR)
   target_compile_options(morvelo_warnings INTERFACE -Werror)
 endif()
