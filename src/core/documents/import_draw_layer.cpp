@@ -56,6 +56,17 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
+// Whether a shape or line within `box` (corners in any order), drawn with a
+// pen `pen_width` wide, can touch the bitmap at all. Shapes far outside it
+// (coordinates reach ±32767) are skipped: they would draw nothing but cost
+// seconds to build.
+bool CanTouch(const TBitmap32& bitmap, TRect box, int pen_width) {
+  const TRect r = Normalized(box.Left, box.Top, box.Right, box.Bottom);
+  const int margin = pen_width / 2 + 2;
+  return r.Right + margin >= 0 && r.Bottom + margin >= 0 && r.Left - margin < bitmap.Width() &&
+         r.Top - margin < bitmap.Height();
+}
+
 class Replayer {
  public:
   explicit Replayer(const ReplayTarget& target)
@@ -117,6 +128,7 @@ class Replayer {
     m_canvas.Pen().SetMode(TPenMode::pmCopy);
     m_canvas.Pen().SetColor(color);
     m_canvas.Pen().SetWidth(width);
+    if (!CanTouch(m_drawing, TRect{p.I16(4), p.I16(6), p.I16(8), p.I16(10)}, width)) return;
     const bool dashed = p.U8(0) == 0;
     if (dashed) m_canvas.Pen().SelectHandle(CreateDashPen(width, color));
     m_canvas.MoveTo(p.I16(4), p.I16(6));
@@ -138,6 +150,7 @@ class Replayer {
     m_canvas.Brush().SetStyle(p.U8(0) != 0 ? TBrushStyle::bsSolid : TBrushStyle::bsClear);
     const int x1 = p.I16(4), y1 = p.I16(6), x2 = p.I16(8), y2 = p.I16(10);
     m_canvas.MoveTo(x1, y1);
+    if (!CanTouch(m_drawing, TRect{x1, y1, x2, y2}, p.U8(1))) return;
     if (opcode == 5)
       m_canvas.Rectangle(x1, y1, x2, y2);
     else
