@@ -1,7 +1,12 @@
 # Every target of the project compiles with the same warnings; CI and the
 # README's commands build with warnings as errors.
 add_library(morvelo_warnings INTERFACE)
-target_compile_options(morvelo_warnings INTERFACE -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor)
+target_compile_options(morvelo_warnings INTERFACE -Wall -Wextra -Wnon-virtual-dtor)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(morvelo_warnings INTERFACE -Wshadow=local)
+else()
+  target_compile_options(morvelo_warnings INTERFACE -Wshadow)
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   # GCC 12 reports -Wrestrict inside libstdc++'s own string code at -O3 for
   # plain `"literal" + std::string` (GCC bug 105329); the warning is only noise
