@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/documents/backgrounds.h"
-#include "core/documents/headless_canvas.h"
+#include "core/documents/canvas_picture.h"
 #include "core/documents/image_export.h"
 #include "core/documents/stream_zlib.h"
 #include "core/documents/work_file.h"
@@ -36,16 +36,16 @@ struct BenchWork {
 const BenchWork& Work() {
   static const BenchWork work = [] {
     BenchWork w;
-    HeadlessCanvas canvas;
-    (void)canvas.Setup(kWidth, kHeight, kPaper);
-    DrawGridBackground(canvas.BackgroundLayer, 17, 24, 100, 255);
+    CanvasModel canvas;
+    (void)canvas.SetupCanvas(kWidth, kHeight, kPaper);
+    DrawGridBackground(canvas.BackgroundLayer().Bitmap(), 17, 24, 100, 255);
     w.header.BackgroundMode = kBackgroundGrid;
     w.header.GridRows = 17;
     w.header.GridColumns = 24;
     w.header.GridCellSize = 100;
     w.header.GridColor = 255;
     // Brush strokes: wavy lines of changing width in black ink.
-    TDeviceCanvas& ink = canvas.DrawingLayer.DeviceCanvas();
+    TDeviceCanvas& ink = canvas.DrawingLayer().Bitmap().DeviceCanvas();
     ink.Pen().SetColor(1);
     std::mt19937 random(11);
     for (int stroke = 0; stroke < 120; ++stroke) {
@@ -59,7 +59,7 @@ const BenchWork& Work() {
         ink.LineTo(x, y);
       }
     }
-    w.picture = canvas.Render();
+    w.picture = RenderCanvasPicture(canvas);
     // Paper texture: ±3 on each channel where the paper shows.
     for (int y = 0; y < kHeight; ++y) {
       TColor32* row = w.picture.ScanLine(y);

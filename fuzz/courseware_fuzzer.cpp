@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/documents/headless_canvas.h"
+#include "core/documents/canvas_picture.h"
 #include "core/documents/import_draw_layer.h"
 #include "core/documents/stream_zlib_v3.h"
 
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto& first = list.Pages[0];
   // Keep the canvas small enough for the fuzzer's memory limit.
   if (int64_t(first.PageWidth()) * first.PageHeight() > 2048 * 2048) return 0;
-  morvelo::HeadlessCanvas canvas;
+  morvelo::CanvasModel canvas;
   (void)morvelo::ImportCoursewarePage(first, canvas);
   return 0;
 }

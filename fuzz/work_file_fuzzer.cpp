@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/documents/headless_canvas.h"
+#include "core/documents/canvas_picture.h"
 #include "core/documents/work_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Keep the rebuild small enough for the fuzzer's memory limit.
   auto plan = morvelo::PlanCanvas(work->Header);
   if (!plan.ok() || int64_t(plan->Width) * plan->Height > 4096 * 4096) return 0;
-  morvelo::HeadlessCanvas canvas;
+  morvelo::CanvasModel canvas;
   (void)morvelo::ShowWorkOnCanvas(std::move(*work), canvas);
   return 0;
 }

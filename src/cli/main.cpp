@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/documents/headless_canvas.h"
+#include "core/documents/canvas_picture.h"
 #include "core/documents/image_export.h"
 #include "core/documents/import_draw_layer.h"
 #include "core/documents/new_canvas.h"
@@ -146,10 +146,10 @@ std::string RequiredOutput(const Arguments& args, bool work_allowed) {
 
 // Writes the canvas as a work file or as a picture, by OUT's extension.
 int WriteResult(const std::string& out, const WorkFileHeader& header, const std::string& name,
-                const HeadlessCanvas& canvas) {
-  const TBitmap32 picture = canvas.Render();
+                CanvasModel& canvas) {
+  const TBitmap32 picture = RenderCanvasPicture(canvas);
   const Status written = EndsWithNoCase(out, ".vnlf")
-                             ? SaveWorkFile(out, header, name, canvas.Color, picture)
+                             ? SaveWorkFile(out, header, name, canvas.CanvasColor(), picture)
                              : WritePictureFile(picture, out);
   if (!written.ok()) return Fail(written.error().message);
   return kOk;
@@ -219,7 +219,7 @@ int Render(int argc, char* argv[]) {
   if (!work.ok()) return Fail(work.error().message);
   const WorkFileHeader header = work->Header;
   const std::string name = work->Name;
-  HeadlessCanvas canvas;
+  CanvasModel canvas;
   auto shown = ShowWorkOnCanvas(std::move(*work), canvas);
   if (!shown.ok()) return Fail(shown.error().message);
   return WriteResult(out, header, name, canvas);
@@ -255,7 +255,7 @@ int New(int argc, char* argv[]) {
     options.SteleSpacing = ParseInt(parts[1], "SPACING", 1, 65535);
     options.SteleColor = ParseColor(parts[2], "TCOLOR");
   }
-  HeadlessCanvas canvas;
+  CanvasModel canvas;
   auto made = BuildNewCanvas(options, canvas);
   if (!made.ok()) return Fail(made.error().message);
   return WriteResult(out, made->Header, made->Name, canvas);
@@ -291,7 +291,7 @@ int Import(int argc, char* argv[]) {
   QGuiApplication app(qt_argc, qt_argv);
   InstallQtTextRasterizer();
 
-  HeadlessCanvas canvas;
+  CanvasModel canvas;
   auto imported = ImportCoursewarePage(page, canvas);
   if (!imported.ok()) return Fail(imported.error().message);
   return WriteResult(out, imported->Header, imported->Name, canvas);

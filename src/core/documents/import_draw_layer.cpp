@@ -165,12 +165,10 @@ class Replayer {
         break;
       case 1:
         m_drawing.FillBlock(Normalized(x, y, a, b), m_drawing.OuterColor());
-        *m_target.SelectionBox = TRect{};
-        *m_target.SelectionVisible = false;
+        *m_target.Selection = ReplaySelection{};
         break;
       case 2:
-        *m_target.SelectionVisible = false;
-        *m_target.SelectionBox = TRect{a, b, a + (x - a), b + (y - b)};
+        *m_target.Selection = ReplaySelection{TRect{a, b, a + (x - a), b + (y - b)}, false};
         break;
       default:
         break;
@@ -200,7 +198,10 @@ class Replayer {
 
   void Floating(const Payload& p) {
     const TRect rect{p.I32(2), p.I32(6), p.I32(10), p.I32(14)};
-    TBitmap32& floating = *m_target.Floating;
+    TBitmapLayer& layer = *m_target.Floating;
+    TBitmap32& floating = layer.Bitmap();
+    const TFloatRect placement{double(rect.Left), double(rect.Top), double(rect.Right),
+                               double(rect.Bottom)};
     switch (p.U8(18)) {
       case 0: {
         const int64_t w = int64_t(rect.Right) - rect.Left;
@@ -208,20 +209,24 @@ class Replayer {
         // A piece is lifted out of the drawing: one larger than any canvas
         // can only come from a damaged file.
         if (w > kMaxCanvasSide || h > kMaxCanvasSide) return;
-        *m_target.FloatingVisible = true;
         floating.SetDimensions(int(std::max<int64_t>(w, 0)), int(std::max<int64_t>(h, 0)));
+        floating.SetDrawMode(TDrawMode::dmTransparent);
         floating.SetOuterColor(floating.Empty() ? 0 : floating.PixelAt(0, 0));
-        *m_target.FloatingLocation = rect;
+        layer.SetScaleWithView(true);
+        layer.SetPlacement(placement);
+        layer.SetShown(true);
+        layer.RaiseToTop();
         (void)m_drawing.TransferTo(&floating, floating.BoundsRect(), rect);
         m_drawing.FillBlock(rect, m_drawing.OuterColor());
         break;
       }
       case 1:
-        *m_target.FloatingLocation = rect;
+        layer.SetPlacement(placement);
         break;
       case 2:
         (void)floating.TransferTo(&m_drawing, rect, floating.BoundsRect());
-        *m_target.FloatingVisible = false;
+        layer.SetShown(false);
+        layer.LowerToBottom();
         break;
       default:
         break;
@@ -236,9 +241,8 @@ class Replayer {
 
 }  // namespace
 
-ReplayTarget ReplayTargetOf(HeadlessCanvas& canvas) {
-  return ReplayTarget{&canvas.DrawingLayer,    &canvas.FloatingLayer, &canvas.FloatingLocation,
-                      &canvas.FloatingVisible, &canvas.SelectionBox,  &canvas.SelectionVisible};
+ReplayTarget ReplayTargetOf(CanvasModel& canvas, ReplaySelection& selection) {
+  return ReplayTarget{&canvas.DrawingLayer().Bitmap(), &canvas.FloatingLayer(), &selection};
 }
 
 int CommandPayloadSize(uint8_t opcode) {
@@ -304,7 +308,7 @@ void ReplayDrawCommands(std::span<const uint8_t> commands, const ReplayTarget& t
   }
 }
 
-Result<ImportedPage> ImportCoursewarePage(TStreamZLibListV3& page, HeadlessCanvas& canvas) {
+Result<ImportedPage> ImportCoursewarePage(TStreamZLibListV3& page, CanvasModel& canvas) {
   auto parsed = page.ParsePage();
   MORVELO_TRY(parsed);
   ImportedPage imported;
@@ -328,8 +332,8 @@ Result<ImportedPage> ImportCoursewarePage(TStreamZLibListV3& page, HeadlessCanva
   auto plan = PlanCanvas(h);
   MORVELO_TRY(plan);
   imported.Plan = *plan;
-  MORVELO_TRY(canvas.Setup(plan->Width, plan->Height, color));
-  ReplayDrawCommands(page.CommandBlock, ReplayTargetOf(canvas));
+  MORVELO_TRY(canvas.SetupCanvas(plan->Width, plan->Height, color));
+  ReplayDrawCommands(page.CommandBlock, ReplayTargetOf(canvas, imported.Selection));
   return imported;
 }
 

@@ -4,28 +4,33 @@
 #include <span>
 #include <string>
 
-#include "core/documents/headless_canvas.h"
 #include "core/documents/stream_zlib_v3.h"
 #include "core/documents/work_file.h"
+#include "core/drawing/canvas_model.h"
 #include "core/raster/bitmap32.h"
 #include "core/system/result.h"
 
 namespace morvelo {
 
-// What a replay of drawing commands draws into: the drawing layer, the
-// floating layer with its placement and visibility, and the dashed selection
-// frame of the region tools. Every pointer must be set.
-struct ReplayTarget {
-  TBitmap32* Drawing = nullptr;
-  TBitmap32* Floating = nullptr;
-  TRect* FloatingLocation = nullptr;
-  bool* FloatingVisible = nullptr;
-  TRect* SelectionBox = nullptr;
-  bool* SelectionVisible = nullptr;
+// The dashed selection frame of the region tools as a replay leaves it
+// (left, top, right, bottom); the window shows it over the canvas.
+struct ReplaySelection {
+  TRect Box;
+  bool Visible = false;
 };
 
-// The replay target of a headless canvas.
-ReplayTarget ReplayTargetOf(HeadlessCanvas& canvas);
+// What a replay of drawing commands draws into: the drawing layer's bitmap,
+// the floating layer (its bitmap, placement and visibility) and the
+// selection frame. Every pointer must be set.
+struct ReplayTarget {
+  TBitmap32* Drawing = nullptr;
+  TBitmapLayer* Floating = nullptr;
+  ReplaySelection* Selection = nullptr;
+};
+
+// The replay target of a canvas, with the selection frame kept in
+// `selection`. The canvas must have been set up.
+ReplayTarget ReplayTargetOf(CanvasModel& canvas, ReplaySelection& selection);
 
 // Payload size in bytes of a drawing-command record by its opcode byte.
 int CommandPayloadSize(uint8_t opcode);
@@ -47,12 +52,14 @@ struct ImportedPage {
   std::string Name;
   // The canvas that was built.
   CanvasPlan Plan;
+  // The selection frame the page's commands left.
+  ReplaySelection Selection;
 };
 
 // Imports `page` as the import dialog does: parses it when needed, builds a
 // canvas of the page's size in its table colour (an index above 39 uses 39),
 // and replays its drawing commands onto the drawing layer. On failure (a
 // damaged page, an absurd size) the canvas is as it was.
-Result<ImportedPage> ImportCoursewarePage(TStreamZLibListV3& page, HeadlessCanvas& canvas);
+Result<ImportedPage> ImportCoursewarePage(TStreamZLibListV3& page, CanvasModel& canvas);
 
 }  // namespace morvelo

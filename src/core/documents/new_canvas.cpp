@@ -6,7 +6,7 @@
 
 namespace morvelo {
 
-Result<NewCanvasResult> BuildNewCanvas(const NewCanvasOptions& options, HeadlessCanvas& canvas) {
+Result<NewCanvasResult> BuildNewCanvas(const NewCanvasOptions& options, CanvasModel& canvas) {
   NewCanvasResult result;
   WorkFileHeader& h = result.Header;
   // A size of 0 or below typed into the dialog becomes 1.
@@ -31,8 +31,8 @@ Result<NewCanvasResult> BuildNewCanvas(const NewCanvasOptions& options, Headless
   auto plan = PlanCanvas(h);
   MORVELO_TRY(plan);
   result.Plan = *plan;
-  MORVELO_TRY(canvas.Setup(plan->Width, plan->Height, plan->Color));
-  DrawHeaderBackground(canvas.BackgroundLayer, h);
+  MORVELO_TRY(canvas.SetupCanvas(plan->Width, plan->Height, plan->Color));
+  DrawHeaderBackground(canvas.BackgroundLayer().Bitmap(), h);
   return result;
 }
 

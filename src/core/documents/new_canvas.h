@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/documents/headless_canvas.h"
 #include "core/documents/work_file.h"
 #include "core/documents/work_file_header.h"
+#include "core/drawing/canvas_model.h"
 #include "core/system/result.h"
 
 namespace morvelo {
@@ -38,6 +38,6 @@ struct NewCanvasResult {
 // rebuilds `canvas` (a grid canvas is columns x cell + 20 by rows x cell + 20)
 // and draws the background. An absurd size is refused and the canvas stays
 // as it was.
-Result<NewCanvasResult> BuildNewCanvas(const NewCanvasOptions& options, HeadlessCanvas& canvas);
+Result<NewCanvasResult> BuildNewCanvas(const NewCanvasOptions& options, CanvasModel& canvas);
 
 }  // namespace morvelo

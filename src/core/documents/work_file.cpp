@@ -149,18 +149,19 @@ Result<WorkFileContents> OpenWorkFile(const std::string& path) {
   return LoadWorkFile(*bytes);
 }
 
-Result<CanvasPlan> ShowWorkOnCanvas(WorkFileContents work, HeadlessCanvas& canvas) {
+Result<CanvasPlan> ShowWorkOnCanvas(WorkFileContents work, CanvasModel& canvas) {
   auto plan = PlanCanvas(work.Header);
   MORVELO_TRY(plan);
-  MORVELO_TRY(canvas.Setup(plan->Width, plan->Height, plan->Color));
-  DrawHeaderBackground(canvas.BackgroundLayer, work.Header);
+  MORVELO_TRY(canvas.SetupCanvas(plan->Width, plan->Height, plan->Color));
+  DrawHeaderBackground(canvas.BackgroundLayer().Bitmap(), work.Header);
   // The drawing layer keeps its own drawing properties; only the size and
   // the pixels come from the picture.
-  canvas.DrawingLayer = std::move(work.Picture);
-  canvas.DrawingLayer.SetDrawMode(TDrawMode::dmBlend);
-  canvas.DrawingLayer.SetMasterAlpha(255);
-  canvas.DrawingLayer.SetOuterColor(
-      canvas.DrawingLayer.Empty() ? 0 : canvas.DrawingLayer.PixelAt(0, 0));
+  TBitmap32& drawing = canvas.DrawingLayer().Bitmap();
+  drawing = std::move(work.Picture);
+  drawing.SetDrawMode(TDrawMode::dmBlend);
+  drawing.SetMasterAlpha(255);
+  drawing.SetOuterColor(drawing.Empty() ? 0 : drawing.PixelAt(0, 0));
+  drawing.NotifyChanged();
   return plan;
 }
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/documents/headless_canvas.h"
 #include "core/documents/work_file_header.h"
+#include "core/drawing/canvas_model.h"
 #include "core/raster/bitmap32.h"
 #include "core/system/result.h"
 
@@ -76,6 +76,6 @@ Result<WorkFileContents> OpenWorkFile(const std::string& path);
 // PlanCanvas, its background redrawn, the picture on the drawing layer (whose
 // outer colour becomes the picture's top-left pixel). On failure the canvas
 // is as it was.
-Result<CanvasPlan> ShowWorkOnCanvas(WorkFileContents work, HeadlessCanvas& canvas);
+Result<CanvasPlan> ShowWorkOnCanvas(WorkFileContents work, CanvasModel& canvas);
 
 }  // namespace morvelo

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/documents/canvas_picture.h"
 #include "core/palettes/palette_colors.h"
 #include "courseware_builder.h"
 
@@ -33,12 +34,13 @@ std::vector<uint8_t> Segment(int x, int y, uint8_t width, uint8_t color_index) {
 
 class ReplayTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(m_canvas.Setup(100, 100, 0xFFFFFF).ok()); }
+  void SetUp() override { ASSERT_TRUE(m_canvas.SetupCanvas(100, 100, 0xFFFFFF).ok()); }
   void Replay(const std::vector<uint8_t>& commands) {
-    ReplayDrawCommands(commands, ReplayTargetOf(m_canvas));
+    ReplayDrawCommands(commands, ReplayTargetOf(m_canvas, m_selection));
   }
-  TColor32 At(int x, int y) const { return m_canvas.DrawingLayer.PixelAt(x, y); }
-  HeadlessCanvas m_canvas;
+  TColor32 At(int x, int y) { return m_canvas.DrawingLayer().Bitmap().PixelAt(x, y); }
+  CanvasModel m_canvas;
+  ReplaySelection m_selection;
 };
 
 TEST_F(ReplayTest, MoveAndLineDrawInTheTableColourAndOnlyTheFirstOpcodeByteCounts) {
@@ -87,17 +89,17 @@ TEST_F(ReplayTest, ShapesEraserAndRegionClear) {
   // Region mode 2 sets the selection frame; mode 1 clears a rectangle given
   // corner first in any order and resets the frame.
   Replay(Cmd(12, XY(60, 70, {0, 0, 20, 0, 30, 0, 2})));
-  EXPECT_EQ(m_canvas.SelectionBox, (TRect{20, 30, 60, 70}));
-  EXPECT_FALSE(m_canvas.SelectionVisible);
+  EXPECT_EQ(m_selection.Box, (TRect{20, 30, 60, 70}));
+  EXPECT_FALSE(m_selection.Visible);
   Replay(Cmd(12, XY(39, 39, {0, 0, 36, 0, 36, 0, 1})));
   EXPECT_EQ(At(37, 37), 0u);
-  EXPECT_EQ(m_canvas.SelectionBox, TRect{});
+  EXPECT_EQ(m_selection.Box, TRect{});
   Replay(Cmd(12, XY(0, 0, {0, 0, 0, 0, 0, 0, 0})));  // mode 0: everything
   EXPECT_EQ(At(20, 20), 0u);
 }
 
 TEST_F(ReplayTest, FloatingPieceIsLiftedAndDroppedElsewhere) {
-  m_canvas.DrawingLayer.FillBlock(TRect{0, 0, 10, 10}, 0xFF112233u);
+  m_canvas.DrawingLayer().Bitmap().FillBlock(TRect{0, 0, 10, 10}, 0xFF112233u);
   auto floating = [](int l, int t, int r, int b, uint8_t mode) {
     std::vector<uint8_t> p = {0, 0};
     for (int v : {l, t, r, b}) Append32(p, uint32_t(v));
@@ -105,15 +107,15 @@ TEST_F(ReplayTest, FloatingPieceIsLiftedAndDroppedElsewhere) {
     return Cmd(18, p);
   };
   Replay(floating(0, 0, 10, 10, 0));
-  EXPECT_TRUE(m_canvas.FloatingVisible);
-  EXPECT_EQ(m_canvas.FloatingLayer.Width(), 10);
+  EXPECT_TRUE(m_canvas.FloatingLayer().Shown());
+  EXPECT_EQ(m_canvas.FloatingLayer().Bitmap().Width(), 10);
   EXPECT_EQ(At(5, 5), 0u);  // lifted out
   Replay(Concat({floating(50, 50, 60, 60, 1), floating(50, 50, 60, 60, 2)}));
-  EXPECT_FALSE(m_canvas.FloatingVisible);
+  EXPECT_FALSE(m_canvas.FloatingLayer().Shown());
   EXPECT_EQ(At(55, 55), 0xFF112233u);
   // A piece larger than any canvas is refused, not allocated.
   Replay(floating(0, 0, 2000000000, 2000000000, 0));
-  EXPECT_FALSE(m_canvas.FloatingVisible);
+  EXPECT_FALSE(m_canvas.FloatingLayer().Shown());
 }
 
 TEST(ImportPage, BuildsThePageCanvasAndReplaysItsCommands) {
@@ -121,18 +123,18 @@ TEST(ImportPage, BuildsThePageCanvasAndReplaysItsCommands) {
   auto file = Courseware({{"  Title  ", 64, 48, 45, Record(0, 0, Packed(commands))}});
   TStreamZLibListV3ListV3 list;
   ASSERT_TRUE(list.LoadFromStream(file).ok());
-  HeadlessCanvas canvas;
+  CanvasModel canvas;
   auto imported = ImportCoursewarePage(list.Pages[0], canvas);
   ASSERT_TRUE(imported.ok()) << imported.error().message;
   EXPECT_EQ(imported->Name, "Title");
-  EXPECT_EQ(canvas.Width, 64);
-  EXPECT_EQ(canvas.Height, 48);
-  EXPECT_EQ(canvas.Color, PaletteColors[39]);  // index 45 falls back to white
+  EXPECT_EQ(canvas.Width(), 64);
+  EXPECT_EQ(canvas.Height(), 48);
+  EXPECT_EQ(canvas.CanvasColor(), PaletteColors[39]);  // index 45 falls back to white
   EXPECT_EQ(imported->Header.BackgroundMode, kBackgroundPlain);
   EXPECT_EQ(imported->Header.GridColor, PaletteColors[39]);
   EXPECT_EQ(imported->Header.FormatMark, 0);
-  EXPECT_EQ(canvas.DrawingLayer.PixelAt(10, 1), ToColor32(PaletteColors[13]));
-  const TBitmap32 picture = canvas.Render();
+  EXPECT_EQ(canvas.DrawingLayer().Bitmap().PixelAt(10, 1), ToColor32(PaletteColors[13]));
+  const TBitmap32 picture = RenderCanvasPicture(canvas);
   EXPECT_EQ(picture.PixelAt(10, 1), ToColor32(PaletteColors[13]));
   EXPECT_EQ(picture.PixelAt(10, 10), ToColor32(PaletteColors[39]));
 }

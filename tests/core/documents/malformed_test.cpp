@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/documents/headless_canvas.h"
+#include "core/documents/canvas_picture.h"
 #include "core/documents/import_draw_layer.h"
 #include "core/documents/stream_zlib_v3.h"
 #include "core/documents/work_file.h"
@@ -40,7 +40,7 @@ TEST(Malformed, CoursewareFilesFailToLoadParseOrImport) {
     auto count = list.LoadFromFile(file.string());
     bool failed = !count.ok();
     for (size_t i = 0; !failed && i < list.Pages.size(); ++i) {
-      HeadlessCanvas canvas;
+      CanvasModel canvas;
       failed = !ImportCoursewarePage(list.Pages[i], canvas).ok();
     }
     EXPECT_TRUE(failed) << file;

@@ -23,13 +23,13 @@ TEST(NewCanvas, EachModeBuildsItsCanvasAndHeader) {
     options.Width = 300;
     options.Height = 200;
     options.BackgroundMode = c.mode;
-    HeadlessCanvas canvas;
+    CanvasModel canvas;
     auto made = BuildNewCanvas(options, canvas);
     ASSERT_TRUE(made.ok()) << made.error().message;
-    EXPECT_EQ(canvas.Width, c.width);
-    EXPECT_EQ(canvas.Height, c.height);
+    EXPECT_EQ(canvas.Width(), c.width);
+    EXPECT_EQ(canvas.Height(), c.height);
     EXPECT_EQ(made->Plan.SizeText, c.size_text);
-    EXPECT_EQ(canvas.BackgroundLayer.PixelAt(0, 0) >> 24, c.background_alpha);
+    EXPECT_EQ(canvas.BackgroundLayer().Bitmap().PixelAt(0, 0) >> 24, c.background_alpha);
     // The size boxes' values are kept in the header, not the grid's size.
     EXPECT_EQ(made->Header.CanvasWidth, 300);
     EXPECT_EQ(made->Header.BackgroundMode, c.mode);
@@ -40,17 +40,17 @@ TEST(NewCanvas, EachModeBuildsItsCanvasAndHeader) {
 }
 
 TEST(NewCanvas, SizeBelowOneBecomesOneAndAbsurdSizesAreRefused) {
-  HeadlessCanvas canvas;
+  CanvasModel canvas;
   NewCanvasOptions options;
   options.Width = 0;
   options.Height = -3;
   auto made = BuildNewCanvas(options, canvas);
   ASSERT_TRUE(made.ok());
-  EXPECT_EQ(canvas.Width, 1);
-  EXPECT_EQ(canvas.Height, 1);
+  EXPECT_EQ(canvas.Width(), 1);
+  EXPECT_EQ(canvas.Height(), 1);
   options.Width = 1000000;
   EXPECT_FALSE(BuildNewCanvas(options, canvas).ok());
-  EXPECT_EQ(canvas.Width, 1);  // left as it was
+  EXPECT_EQ(canvas.Width(), 1);  // left as it was
 }
 
 }  // namespace

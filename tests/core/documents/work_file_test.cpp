@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "core/documents/canvas_picture.h"
 #include "core/documents/stream_zlib.h"
 
 namespace morvelo {
@@ -119,17 +120,17 @@ TEST_F(WorkFileTest, GridWorkReopensAsItsDerivedCanvasWithItsName) {
   ASSERT_TRUE(work.ok()) << work.error().message;
   EXPECT_EQ(work->Name, name);
   EXPECT_EQ(work->Header.WorkName[99], uint8_t(0xE9));  // second byte of "书" in GBK
-  HeadlessCanvas canvas;
+  CanvasModel canvas;
   auto plan = ShowWorkOnCanvas(std::move(*work), canvas);
   ASSERT_TRUE(plan.ok());
-  EXPECT_EQ(canvas.Width, 820);
-  EXPECT_EQ(canvas.Height, 420);
+  EXPECT_EQ(canvas.Width(), 820);
+  EXPECT_EQ(canvas.Height(), 420);
   EXPECT_EQ(plan->SizeText, "画布：420x820");
-  EXPECT_EQ(canvas.Color, 0xFFFFFF);
-  EXPECT_EQ(canvas.BackgroundLayer.MasterAlpha(), 80u);  // the grid was redrawn
-  EXPECT_EQ(canvas.DrawingLayer.PixelAt(3, 2), picture.PixelAt(3, 2));
-  EXPECT_EQ(canvas.DrawingLayer.OuterColor(), picture.PixelAt(0, 0));
-  EXPECT_EQ(canvas.DrawingLayer.DrawMode(), TDrawMode::dmBlend);
+  EXPECT_EQ(canvas.CanvasColor(), 0xFFFFFF);
+  EXPECT_EQ(canvas.BackgroundLayer().Bitmap().MasterAlpha(), 80u);  // the grid was redrawn
+  EXPECT_EQ(canvas.DrawingLayer().Bitmap().PixelAt(3, 2), picture.PixelAt(3, 2));
+  EXPECT_EQ(canvas.DrawingLayer().Bitmap().OuterColor(), picture.PixelAt(0, 0));
+  EXPECT_EQ(canvas.DrawingLayer().Bitmap().DrawMode(), TDrawMode::dmBlend);
 }
 
 TEST_F(WorkFileTest, ModeZeroReopensPlainAndSavesAsOne) {
@@ -145,12 +146,12 @@ TEST_F(WorkFileTest, ModeZeroReopensPlainAndSavesAsOne) {
   auto work = LoadWorkFile(*CompressBytes(unpacked));
   ASSERT_TRUE(work.ok()) << work.error().message;
   EXPECT_EQ(work->Header.BackgroundMode, kBackgroundPlain);
-  HeadlessCanvas canvas;
+  CanvasModel canvas;
   const WorkFileHeader current = work->Header;
   auto plan = ShowWorkOnCanvas(std::move(*work), canvas);
   ASSERT_TRUE(plan.ok());
   EXPECT_EQ(plan->SizeText, "画布：6x4");
-  auto saved = PackWorkFile(current, "", canvas.Color, canvas.Render());
+  auto saved = PackWorkFile(current, "", canvas.CanvasColor(), RenderCanvasPicture(canvas));
   ASSERT_TRUE(saved.ok());
   EXPECT_EQ(PlainUnpack(*saved)[13], kBackgroundPlain);
 }
