@@ -19,8 +19,13 @@ inline constexpr TColor RGBColor(int r, int g, int b) {
   return TColor((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
 
-// An opaque pixel of the same red, green and blue.
+// Defined in core/system/system_colors.cpp.
+TColor SystemColor(int index);
+
+// An opaque pixel of the same red, green and blue. A negative colour names a
+// system colour by its low byte and is looked up first.
 inline constexpr TColor32 ToColor32(TColor c) {
+  if (c < 0) c = SystemColor(c & 0xFF);
   return 0xFF000000u | (uint32_t(RedOf(c)) << 16) | (uint32_t(GreenOf(c)) << 8) |
          uint32_t(BlueOf(c));
 }
