@@ -443,10 +443,11 @@ void ToolController::DrawBrushSegment(int x, int y, TBitmap32& bitmap, TColor32 
     x0 += dx;
     y0 += dy;
     bitmap.EndChanges();
-    bitmap.NotifyChanged();
   }
+  // The wide lines and the shadow outlines report the rectangles they touch;
+  // the closing EndChanges hands their union to the view, so a segment costs
+  // its own area to recompose, not the whole canvas.
   bitmap.EndChanges();
-  bitmap.NotifyChanged();
   m_state.LastX = x0;
   m_state.LastY = y0;
   m_state.LastWidth = float(m_state.Packet.NormalPressure) / divisor;
