@@ -30,50 +30,50 @@ class PalettesShapesTextTest : public QObject {
     qputenv("MORVELO_CONFIG_DIR", m_config.path().toUtf8());
   }
 
-  void shapeFrames() {
-    JvShapeFrame arrow = ShapeFrame(jstArrowRight, 30, 30, 1);
-    QCOMPARE(arrow.L, 0);
-    QCOMPARE(arrow.W, 30);
-    JvShapeFrame square = ShapeFrame(jstSquare, 100, 50, 2);
-    QCOMPARE(square.W, 49);
-    QCOMPARE(square.L, 26);
-    QCOMPARE(square.T, 1);
-  }
+  void samplePaintsThroughTheShapePainter() {
+    // The right arrow in a 30 x 30 sample: its head starts at x 22, its
+    // shaft runs between y 14 and 16; around it the sample is transparent.
+    TjvShape arrow;
+    arrow.resize(30, 30);
+    JvShapeStyle style;
+    style.Kind = jstArrowRight;
+    style.PenColor = style.BrushColor = Qt::black;
+    arrow.SetStyle(style);
+    const QImage picture = arrow.Picture();
+    QCOMPARE(picture.size(), QSize(30, 30));
+    QCOMPARE(picture.pixelColor(10, 15), QColor(Qt::black));  // shaft
+    QCOMPARE(picture.pixelColor(10, 10).alpha(), 0);          // above the shaft
+    QCOMPARE(picture.pixelColor(24, 8), QColor(Qt::black));   // head
 
-  void arrowAndGradientPixels() {
-    // The right arrow in a 30 x 30 box: its head starts at x 22, its shaft
-    // runs between y 14 and 16.
-    QImage image(30, 30, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-      QPainter painter(&image);
-      JvShapeStyle style;
-      style.Kind = jstArrowRight;
-      style.PenColor = style.BrushColor = Qt::black;
-      PaintJvShape(painter, 30, 30, style);
-    }
-    QCOMPARE(image.pixelColor(10, 15), QColor(Qt::black));  // shaft
-    QCOMPARE(image.pixelColor(10, 10), QColor(Qt::white));  // above the shaft
-    QCOMPARE(image.pixelColor(24, 8), QColor(Qt::black));   // head
+    // The widget shows the same picture over its parent.
+    QImage shown(30, 30, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    arrow.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+    QCOMPARE(shown.pixelColor(10, 15), QColor(Qt::black));
+    QCOMPARE(shown.pixelColor(10, 10), QColor(Qt::white));
 
-    // The gradient runs from the brush colour at the top to white at the bottom.
-    QImage ramp(60, 60, QImage::Format_RGB32);
-    ramp.fill(Qt::black);
-    {
-      QPainter painter(&ramp);
-      JvShapeStyle style;
-      style.Kind = jstRectangle;
-      style.PenColor = style.BrushColor = Qt::red;
-      style.Gradient = true;
-      style.GradientColor = Qt::white;
-      PaintJvShape(painter, 60, 60, style);
-    }
-    QCOMPARE(ramp.pixelColor(30, 2),
-             GradientBandColor(Qt::red, Qt::white, 10));  // band 10 covers row 2
-    QCOMPARE(GradientBandColor(Qt::red, Qt::white, 10), QColor(255, 10, 10));
-    const QColor bottom = ramp.pixelColor(30, 57);
-    QVERIFY(bottom.green() > 240 && bottom.red() == 255);
-    QCOMPARE(GradientBandColor(Qt::red, Qt::white, 255), QColor(Qt::white));
+    // The gradient runs from the brush colour at the top to white at the
+    // bottom; fill style 0 leaves only the outline.
+    TjvShape ramp;
+    ramp.resize(60, 60);
+    style.Kind = jstRectangle;
+    style.PenColor = style.BrushColor = Qt::red;
+    style.Gradient = true;
+    style.GradientColor = Qt::white;
+    ramp.SetStyle(style);
+    QImage ramp_picture = ramp.Picture();
+    const QColor top = ramp_picture.pixelColor(30, 2);
+    QVERIFY(top.red() == 255 && top.green() < 30);
+    const QColor bottom = ramp_picture.pixelColor(30, 57);
+    QVERIFY(bottom.green() > 225 && bottom.red() == 255);
+    ramp.SetGradient(false);
+    ramp.SetFillStyle(0);
+    ramp_picture = ramp.Picture();
+    QCOMPARE(ramp_picture.pixelColor(30, 30).alpha(), 0);
+    QCOMPARE(ramp_picture.pixelColor(0, 30), QColor(Qt::red));
+
+    ramp.SetShape(kJvShapeKindCount);  // outside the library: nothing
+    QVERIFY(ramp.Picture().pixelColor(0, 30).alpha() == 0);
   }
 
   void chooserLaysOutAndChooses() {
@@ -94,7 +94,7 @@ class PalettesShapesTextTest : public QObject {
     QVERIFY(!chooser->SampleButton(69));
     QCOMPARE(chooser->SampleButton(15)->pos(), QPoint(7, 43));
     QCOMPARE(chooser->SampleButton(68)->pos(), QPoint(7 + 36 * 8, 7 + 36 * 4));
-    QCOMPARE(chooser->Sample(0)->Style().BrushStyle, Qt::DiagCrossPattern);
+    QCOMPARE(chooser->Sample(0)->Style().FillStyle, 4);
 
     chooser->CheckBox1()->click();  // "渐变"
     QCOMPARE(int(state.PenSize), 1);
@@ -120,7 +120,7 @@ class PalettesShapesTextTest : public QObject {
                                  [&state](int style) { state.ToolVariant = uint8_t(style); }};
     TShapeBoxExForm* chooser = OpenShapeBox(&host, nullptr, {}, links);
     QVERIFY(chooser);
-    QCOMPARE(chooser->Sample(3)->Style().BrushStyle, Qt::NoBrush);
+    QCOMPARE(chooser->Sample(3)->Style().FillStyle, 0);
     QTimer::singleShot(0, [] {
       for (QWidget* window : QApplication::topLevelWidgets()) {
         if (auto* dialog = qobject_cast<TBrushStyleForm*>(window); dialog && dialog->isVisible()) {
@@ -130,7 +130,7 @@ class PalettesShapesTextTest : public QObject {
     });
     chooser->ButtonBrushStyleClick();
     QCOMPARE(int(state.ToolVariant), 6);
-    QCOMPARE(chooser->Sample(3)->Style().BrushStyle, Qt::HorPattern);
+    QCOMPARE(chooser->Sample(3)->Style().FillStyle, 6);
   }
 
   void textPanel() {

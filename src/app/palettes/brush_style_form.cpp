@@ -40,7 +40,7 @@ TBrushStyleForm::TBrushStyleForm(QWidget* parent, TColor sample_color,
     sample->setProperty("Tag", style);
     JvShapeStyle look;
     look.PenColor = look.BrushColor = ToQColor(sample_color);
-    FillStyleToQt(style, look.BrushStyle);
+    look.FillStyle = style;
     sample->SetStyle(look);
     sample->installEventFilter(this);
     m_samples.push_back(sample);

@@ -30,7 +30,7 @@ TShapeBoxExForm::TShapeBoxExForm(QWidget* parent, Links links)
     look.Kind = kind;
     look.PenColor = look.BrushColor = ToQColor(state.CurrentColor);
     look.GradientColor = ToQColor(gradient_color);
-    FillStyleToQt(state.ToolVariant, look.BrushStyle);
+    look.FillStyle = state.ToolVariant;
     sample->SetStyle(look);
     m_samples.push_back(sample);
     auto* button = new QPushButton(panel_main);
@@ -87,10 +87,7 @@ void TShapeBoxExForm::ButtonBrushStyleClick() {
   // Runs until the dialog is hidden (a choice without "始终显示" or its close box).
   RunUntilHidden(dialog);
   if (dialog->windowTitle() == QStringLiteral("OK")) {
-    Qt::BrushStyle style;
-    if (FillStyleToQt(state.ToolVariant, style)) {
-      for (TjvShape* sample : m_samples) sample->SetBrushStyle(style);
-    }
+    for (TjvShape* sample : m_samples) sample->SetFillStyle(state.ToolVariant);
   }
 }
 
