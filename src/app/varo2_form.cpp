@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,26 +14,46 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabletEvent>
-#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/application.h"
 #include "app/canvas_view.h"
 #include "app/cursor_table.h"
+#include "app/dialogs/file_dialogs.h"
+#include "app/dialogs/import_draw_layer_form.h"
+#include "app/dialogs/my_file_name_form.h"
+#include "app/dialogs/new_file_form.h"
 #include "app/flash_screen_form.h"
 #include "app/message_box.h"
 #include "app/msn_pop_up.h"
 #include "app/mx_status_bar.h"
+#include "app/online/post_web_form.h"
+#include "app/online/publish_action.h"
 #include "app/online/update_check.h"
 #include "app/online/wintab_registry_download.h"
+#include "app/palettes/brush_style_form.h"
+#include "app/palettes/color_box_play_form.h"
+#include "app/palettes/color_pad_form.h"
+#include "app/palettes/input_memo_panel.h"
+#include "app/palettes/jv_shape.h"
+#include "app/palettes/line_size_box_play_form.h"
+#include "app/palettes/shape_box_ex_form.h"
+#include "app/process_bar_form.h"
 #include "app/rs_ruler.h"
 #include "app/tool_icons.h"
 #include "app/web_links.h"
+#include "core/documents/canvas_picture.h"
+#include "core/documents/image_export.h"
+#include "core/documents/import_draw_layer.h"
+#include "core/documents/new_canvas.h"
 #include "core/documents/work_file.h"
 #include "core/palettes/palette_colors.h"
 #include "core/system/file_association.h"
@@ -67,7 +90,7 @@ TVaro2Form::TVaro2Form(const QStringList& arguments, QWidget* parent) : QMainWin
   m_popup = new TMSNPopUp(this);
   m_popup->setObjectName("MSNPopUp");
 
-  m_tools = std::make_unique<ToolController>(m_canvas, *this, &m_tablet);
+  m_tools = std::make_unique<ToolController>(m_canvas, *this, &m_tablet, &m_shape_renderer);
   TImage32& view = m_canvas.View();
   m_paint_box->SetView(&view);
   view.SetMouseDownHandler([this](TMouseButton b, TShiftState, int x, int y, TCustomLayer*) {
@@ -85,6 +108,22 @@ TVaro2Form::TVaro2Form(const QStringList& arguments, QWidget* parent) : QMainWin
   m_paint_box->OnTablet = [this](QTabletEvent* event) { HandleTabletEvent(event); };
   BuildTextPanel();
 
+  PublishHooks hooks;
+  hooks.work_name = [this] { return QString::fromStdString(m_work_name); };
+  hooks.ensure_work_name = [this] { RenameWork(); };
+  hooks.no_resave = [this] { return m_work_header.NoResave; };
+  hooks.save_preview = [this](const std::string& path) {
+    return SaveCanvasJpeg(FlattenedPicture(), path);
+  };
+  hooks.save_work_file = [this](const std::string& path) {
+    return SaveWorkFile(path, m_work_header, m_work_name, m_canvas.CanvasColor(),
+                        FlattenedPicture());
+  };
+  hooks.notify = [this](const QString& text) { ShowSystemMessage(text); };
+  m_publish = new PublishAction(this, std::move(hooks), TempDirectory());
+  SetWebFormProgress({[](const QString& text) { ProcessBar(ProcessBarMode::pbText, text); },
+                      [] { ProcessBar(ProcessBarMode::pbClose); }});
+
   // Key preview: the window sees every key before its controls do.
   qApp->installEventFilter(this);
   FormCreate(arguments);
@@ -99,6 +138,8 @@ QAction* TVaro2Form::MakeAction(const char* name, const char* caption) {
   auto* action = new QAction(Utf8(caption), this);
   action->setObjectName(name);
   m_actions.insert(name, action);
+  const QString key = name;
+  connect(action, &QAction::triggered, this, [this, key] { ButtonClick(key); });
   return action;
 }
 
@@ -157,7 +198,8 @@ void TVaro2Form::BuildMenu() {
   item(file, "N4", "印章管理", nullptr, false);
   separator(file, "N2");
   item(file, "actCopyScreen1", nullptr, "actCopyScreen");
-  item(file, "N6", "设为墙纸", nullptr, false);
+  connect(item(file, "N6", "设为墙纸", nullptr, false), &QAction::triggered, this,
+          [this] { SetAsWallpaper(); });
   separator(file, "N5");
   connect(item(file, "N1", "退出", nullptr), &QAction::triggered, this,
           [] { QCoreApplication::quit(); });
@@ -166,7 +208,8 @@ void TVaro2Form::BuildMenu() {
   works->setObjectName("O1");
   item(works, "N3", nullptr, "__actPostSFHH");
   separator(works, "N7");
-  item(works, "e1", "从Vornel课件导入", nullptr);
+  connect(item(works, "e1", "从Vornel课件导入", nullptr), &QAction::triggered, this,
+          [this] { ImportCourseware(); });
 
   QMenu* help = menuBar()->addMenu(Utf8("帮助(&H)"));
   help->setObjectName("H1");
@@ -348,16 +391,14 @@ void TVaro2Form::BuildToolBars(QWidget* central) {
 }
 
 void TVaro2Form::BuildTextPanel() {
-  // The floating text input of the text tool, inside the canvas view.
-  m_text_panel = new QFrame(m_paint_box);
+  // The floating text input of the text tool, inside the canvas view. The
+  // tool controller runs the press and the commit; the panel's OK and Cancel
+  // hand back to it.
+  TInputMemoPanel::Links links;
+  links.commit_pending = [this] { m_tools->CommitPending(); };
+  links.pointer_button = [this] { ButtonClick(QStringLiteral("ButtonDefault")); };
+  m_text_panel = new TInputMemoPanel(m_paint_box, std::move(links));
   m_text_panel->setObjectName("pInputMemo");
-  m_text_panel->setFrameStyle(QFrame::Box | QFrame::Plain);
-  auto* layout = new QVBoxLayout(m_text_panel);
-  layout->setContentsMargins(2, 2, 2, 2);
-  m_input_memo = new QTextEdit(m_text_panel);
-  m_input_memo->setObjectName("InputMemo");
-  m_input_memo->setAcceptRichText(false);
-  layout->addWidget(m_input_memo);
   m_text_panel->hide();
 }
 
@@ -378,13 +419,14 @@ void TVaro2Form::FormCreate(const QStringList& arguments) {
   state.PressureDivisor = kDivisorPencil;
   state.ToolVariant = uint8_t(ReadIntSetting(keys::kShapeBrushStyle, 0, 0, 7));
   PaintGlyphs();
+  PaintShapeSamples();
 
   const QString first = arguments.isEmpty() ? QString() : arguments.first();
   const QFileInfo info(first);
   if (!first.isEmpty() && info.exists()) {
     // Only the exact lower-case extension opens a work from the command line.
     // Another extension leaves the window without a canvas until New or Open.
-    if (first.endsWith(QStringLiteral(".vnlf"))) {
+    if (IsWorkFileForCommandLine(first)) {
       const Status opened = OpenWorkFromCommandLine(first.toStdString());
       if (!opened.ok()) ShowMessage(opened.error().message);
     }
@@ -401,26 +443,169 @@ void TVaro2Form::FormCreate(const QStringList& arguments) {
 }
 
 Status TVaro2Form::OpenWorkFromCommandLine(const std::string& path) {
+  // The file is read and checked completely first, so a damaged file leaves
+  // the window as it was.
   Result<WorkFileContents> work = OpenWorkFile(path);
   if (!work.ok()) return work.error();
   const std::string name = work->Name;
   const WorkFileHeader header = work->Header;
-  // The work is laid out on a canvas without a window first, so a damaged
-  // file leaves the window as it was.
-  HeadlessCanvas laid_out;
-  Result<CanvasPlan> plan = ShowWorkOnCanvas(std::move(*work), laid_out);
+  PrepareForNewCanvas();
+  Result<CanvasPlan> plan = ShowWorkOnCanvas(std::move(*work), m_canvas);
+  m_paint_box->CanvasRebuilt();
   if (!plan.ok()) return plan.error();
-  const Status built = m_canvas.SetupCanvas(plan->Width, plan->Height, plan->Color);
-  if (!built.ok()) return built;
-  m_canvas.BackgroundLayer().Bitmap().Assign(laid_out.BackgroundLayer);
-  m_canvas.DrawingLayer().Bitmap().Assign(laid_out.DrawingLayer);
+  AdoptCanvas(*plan, header, name);
+  return {};
+}
+
+void TVaro2Form::PrepareForNewCanvas() {
+  m_tools->CommitPending();
+  HideTextPanel();
+  HideSelectionBox();
+}
+
+void TVaro2Form::AdoptCanvas(const CanvasPlan& plan, const WorkFileHeader& header,
+                             const std::string& name) {
   m_canvas.View().RepaintView();
   m_paint_box->CanvasRebuilt();
+  UpdateActions();
   m_work_header = header;
-  m_status_bar->Panel(0).SetText(QString::fromStdString(plan->SizeText));
+  m_work_name = name;
+  // A new work is published to a new address, after a new login.
+  m_publish->ForgetPublishAddress();
+  m_status_bar->Panel(0).SetText(QString::fromStdString(plan.SizeText));
   m_status_bar->Panel(4).SetText(Utf8("名称：") + QString::fromStdString(name));
   EnableTools(true);
-  return {};
+}
+
+void TVaro2Form::ShowFileError(const QString& path, const Status& status) {
+  ShowMessage(
+      (path + QStringLiteral("\n") + QString::fromStdString(status.error().message)).toStdString());
+}
+
+TBitmap32 TVaro2Form::FlattenedPicture() { return RenderCanvasPicture(m_canvas); }
+
+void TVaro2Form::NewFile() {
+  m_tools->CommitPending();
+  TNewFileForm form(this, m_scroll_box->size());
+  if (form.exec() != QDialog::Accepted) return;
+  const NewFileChoice choice = form.Choice();
+  NewCanvasOptions options;
+  options.Name = choice.Name.toStdString();
+  options.Width = choice.Width;
+  options.Height = choice.Height;
+  options.CanvasColor = choice.CanvasColor;
+  options.BackgroundMode = uint8_t(choice.Mode);
+  options.GridRows = choice.GridRows;
+  options.GridColumns = choice.GridColumns;
+  options.GridCellSize = choice.GridCell;
+  options.GridColor = choice.GridColor;
+  options.SteleLayout = uint8_t(choice.SteleLayout);
+  options.SteleSpacing = choice.SteleSpacing;
+  options.SteleColor = choice.SteleColor;
+  PrepareForNewCanvas();
+  Result<NewCanvasResult> built = BuildNewCanvas(options, m_canvas);
+  m_paint_box->CanvasRebuilt();
+  if (!built.ok()) {
+    ShowMessage(built.error().message);
+    return;
+  }
+  AdoptCanvas(built->Plan, built->Header, built->Name);
+}
+
+void TVaro2Form::OpenWork() {
+  m_tools->CommitPending();
+  const QString path = ChooseWorkFileToOpen(this);
+  QCoreApplication::processEvents();
+  // Anything but an existing work file is left alone.
+  if (path.isEmpty() || !QFileInfo::exists(path) || !IsWorkFileForOpen(path)) return;
+  const Status opened = OpenWorkPath(path);
+  if (!opened.ok()) ShowFileError(path, opened);
+}
+
+Status TVaro2Form::OpenWorkPath(const QString& path) {
+  return OpenWorkFromCommandLine(QFile::encodeName(path).toStdString());
+}
+
+void TVaro2Form::SaveWork() {
+  m_tools->CommitPending();
+  const QString path = ChooseWorkFileToSave(this);
+  if (path.isEmpty()) return;
+  // A work that may not be saved again is refused with the core's message
+  // rather than silently, so the user knows nothing was written.
+  const Status saved = SaveWorkFile(QFile::encodeName(path).toStdString(), m_work_header,
+                                    m_work_name, m_canvas.CanvasColor(), FlattenedPicture());
+  if (!saved.ok()) ShowFileError(path, saved);
+}
+
+Status TVaro2Form::ExportPicture(const QString& path) {
+  return WritePictureFile(FlattenedPicture(), QFile::encodeName(path).toStdString());
+}
+
+void TVaro2Form::ExportWithDialog() {
+  m_tools->CommitPending();
+  const QString path = ChooseExportFile(this);
+  if (path.isEmpty()) return;
+  const Status written = ExportPicture(path);
+  if (!written.ok()) ShowFileError(path, written);
+}
+
+void TVaro2Form::RenameWork() {
+  TMyFileNameForm form(this, QString::fromStdString(m_work_name));
+  if (form.exec() != QDialog::Accepted) return;
+  m_work_name = form.Name().toStdString();
+  m_work_header.SetWorkNameUtf8(m_work_name);
+  m_status_bar->Panel(4).SetText(Utf8("名称：") + form.Name());
+}
+
+void TVaro2Form::ImportCourseware() {
+  m_tools->CommitPending();
+  TImportDrawLayerForm::Links links;
+  links.import_page = [this](TStreamZLibListV3& page) -> Status {
+    PrepareForNewCanvas();
+    Result<ImportedPage> imported = ImportCoursewarePage(page, m_canvas);
+    m_paint_box->CanvasRebuilt();
+    if (!imported.ok()) return imported.error();
+    AdoptCanvas(imported->Plan, imported->Header, imported->Name);
+    if (imported->Selection.Visible) ShowSelectionBox(imported->Selection.Box);
+    QCoreApplication::processEvents();
+    // The imported strokes are gone over with the pencil.
+    ButtonClick(QStringLiteral("Button_Q"));
+    return {};
+  };
+  TImportDrawLayerForm form(this, std::move(links));
+  form.exec();
+}
+
+void TVaro2Form::SetAsWallpaper() {
+  const std::string folder = WindowsDirectory();
+  QDir().mkpath(QString::fromStdString(folder));
+  const QString path = QString::fromStdString(folder) +
+                       QFileInfo(QString::fromStdString(OwnExecutablePath())).fileName() +
+                       QStringLiteral(".bmp");
+  const Status written =
+      WritePictureFile(FlattenedPicture(), QFile::encodeName(path).toStdString());
+  if (!written.ok()) {
+    ShowFileError(path, written);
+    return;
+  }
+  // The desktop is asked through the wallpaper portal; a desktop without one
+  // keeps its wallpaper, and the user is told.
+  QDBusInterface portal(QStringLiteral("org.freedesktop.portal.Desktop"),
+                        QStringLiteral("/org/freedesktop/portal/desktop"),
+                        QStringLiteral("org.freedesktop.portal.Wallpaper"),
+                        QDBusConnection::sessionBus());
+  if (!portal.isValid()) {
+    ShowFileError(path, MakeError("the desktop offers no wallpaper service"));
+    return;
+  }
+  QVariantMap options;
+  options.insert(QStringLiteral("show-preview"), false);
+  options.insert(QStringLiteral("set-on"), QStringLiteral("background"));
+  const QDBusMessage reply = portal.call(QStringLiteral("SetWallpaperURI"), QString(),
+                                         QUrl::fromLocalFile(path).toString(), options);
+  if (reply.type() == QDBusMessage::ErrorMessage) {
+    ShowFileError(path, MakeError(reply.errorMessage().toStdString()));
+  }
 }
 
 void TVaro2Form::showEvent(QShowEvent* event) {
@@ -535,14 +720,93 @@ void TVaro2Form::PaintGlyphs() {
   }
 }
 
+void TVaro2Form::PaintShapeSamples() {
+  // The rectangle and circle buttons show their sample in the chosen fill
+  // style, as the shapes they draw will be filled.
+  Qt::BrushStyle brush = Qt::NoBrush;
+  if (!FillStyleToQt(State().ToolVariant, brush)) brush = Qt::NoBrush;
+  for (const auto& [name, circle] : {std::pair{"SpeedButton7", false}, {"SpeedButton8", true}}) {
+    QToolButton* button = Button(QString::fromLatin1(name));
+    if (!button) continue;
+    QPixmap picture(24, 24);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(QBrush(Qt::black, brush));
+    const QRect frame(2, 4, 19, 15);
+    if (circle) {
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.drawEllipse(frame);
+    } else {
+      painter.drawRect(frame);
+    }
+    painter.end();
+    button->setIcon(QIcon(picture));
+  }
+}
+
 void TVaro2Form::ButtonClick(const QString& name) {
   ToolController& tools = *m_tools;
   if (name == "SpeedButton1") {
     OpenWebAddress(WorksCentreUrl());
   } else if (name == "SpeedButton3") {
     OpenWebAddress(MicroblogUrl());
-  } else if (name == "ButtonBrushStyle" || name == "actShape_1") {
-    // The fill-style dialog and the shape chooser come with the shapes.
+  } else if (name == "actNewFile") {
+    NewFile();
+  } else if (name == "actOpen") {
+    OpenWork();
+  } else if (name == "actSaveHH_SF") {
+    SaveWork();
+  } else if (name == "actMyFileName") {
+    RenameWork();
+  } else if (name == "actCopyScreen") {
+    ExportWithDialog();
+  } else if (name == "__actPostSFHH") {
+    tools.CommitPending();
+    m_publish->Execute();
+  } else if (name == "tB_ColorMore") {
+    ColorBoxLinks links;
+    links.commit_pending = [this] { m_tools->CommitPending(); };
+    links.color_type = [this](int type) {
+      m_tools->WMColorType(uint8_t(type));
+      PaintGlyphs();
+    };
+    QString error;
+    if (!OpenColorBox(this, Button("ButtonColorMore"), links, &error)) {
+      ShowMessage(error.toStdString());
+    }
+  } else if (name == "tB_SizeMore") {
+    LineSizeBoxLinks links;
+    links.commit_pending = [this] { m_tools->CommitPending(); };
+    links.pen_size = [this](int size) { m_tools->WMPenSize(uint8_t(size)); };
+    links.enable_tablet = [this](bool on) { m_tools->EnableTablet(on); };
+    QString error;
+    if (!OpenLineSizeBox(this, Button("ButtonLineMore"), links, &error)) {
+      ShowMessage(error.toStdString());
+    }
+  } else if (name == "actColorPad") {
+    OpenColorPad(
+        this, m_scroll_box, State().CurrentColor, [this] { m_tools->CommitPending(); },
+        [this](TColor color) {
+          State().CurrentColor = color;
+          State().ColorType = 0;
+          PaintGlyphs();
+        });
+  } else if (name == "ButtonBrushStyle") {
+    OpenBrushStyle(this, Button("ButtonBrushStyle"), State().CurrentColor, [this](int style) {
+      State().ToolVariant = uint8_t(style);
+      PaintShapeSamples();
+    });
+  } else if (name == "actShape_1") {
+    TShapeBoxExForm::Links links;
+    links.state = [this]() -> DrawingState& { return State(); };
+    links.shape_tool_chosen = [this] { SetCanvasCursor(CanvasCursor::Cross); };
+    links.fill_style = [this](int style) {
+      State().ToolVariant = uint8_t(style);
+      PaintShapeSamples();
+    };
+    OpenShapeBox(
+        this, Button("actShape_1"), [this] { m_tools->CommitPending(); }, std::move(links));
   } else if (name == "ColorRedButton" || name == "ColorBlueButton" || name == "ColorGreenButton" ||
              name == "ColorBlackButton") {
     const int index = name == "ColorRedButton"     ? 16
@@ -668,24 +932,8 @@ void TVaro2Form::HideSelectionBox() { m_paint_box->ShowSelection(TRect{}); }
 
 void TVaro2Form::ShowTextPanel(TPoint at, TColor background, TColor font_color, int point_size,
                                bool reset_size) {
-  const TColor bg = ResolveColor(background);
-  const TColor fg = ResolveColor(font_color);
-  m_input_memo->setStyleSheet(QStringLiteral("QTextEdit { background: rgb(%1,%2,%3); color: "
-                                             "rgb(%4,%5,%6); }")
-                                  .arg(RedOf(bg))
-                                  .arg(GreenOf(bg))
-                                  .arg(BlueOf(bg))
-                                  .arg(RedOf(fg))
-                                  .arg(GreenOf(fg))
-                                  .arg(BlueOf(fg)));
-  QFont font = m_input_memo->font();
-  font.setPointSize(std::max(point_size, 1));
-  m_input_memo->setFont(font);
-  if (reset_size) m_text_panel->resize(260, 68);
-  m_text_panel->move(at.X, at.Y);
-  m_text_panel->show();
-  m_text_panel->raise();
-  m_input_memo->setFocus();
+  m_text_panel->ShowAt(at, ResolveColor(background), ResolveColor(font_color),
+                       std::max(point_size, 1), reset_size);
 }
 
 void TVaro2Form::HideTextPanel() { m_text_panel->hide(); }
@@ -696,28 +944,11 @@ TPoint TVaro2Form::TextPanelPosition() const {
   return TPoint{m_text_panel->x(), m_text_panel->y()};
 }
 
-std::vector<std::string> TVaro2Form::TextPanelLines() const {
-  std::vector<std::string> lines;
-  for (const QString& line : m_input_memo->toPlainText().split('\n')) {
-    lines.push_back(line.toStdString());
-  }
-  return lines;
-}
+std::vector<std::string> TVaro2Form::TextPanelLines() const { return m_text_panel->Lines(); }
 
-TextPanelFont TVaro2Form::TextPanelFontInfo() const {
-  TextPanelFont info;
-  const QFont font = m_input_memo->font();
-  info.Name = font.family().toStdString();
-  info.PointSize = font.pointSize() > 0 ? font.pointSize() : 11;
-  const QColor color = m_input_memo->palette().color(QPalette::Text);
-  info.Color = RGBColor(color.red(), color.green(), color.blue());
-  info.Bold = font.bold();
-  info.Italic = font.italic();
-  info.Underline = font.underline();
-  return info;
-}
+TextPanelFont TVaro2Form::TextPanelFontInfo() const { return m_text_panel->FontInfo(); }
 
-void TVaro2Form::ClearTextPanel() { m_input_memo->clear(); }
+void TVaro2Form::ClearTextPanel() { m_text_panel->Clear(); }
 
 bool TVaro2Form::AskYesNo(const std::string& text, MessageIcon icon) {
   return app::ShowMessage(this, QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,

@@ -8,15 +8,16 @@
 
 #include "app/flash_screen_form.h"
 #include "app/tablet_adapter.h"
+#include "core/documents/work_file.h"
 #include "core/documents/work_file_header.h"
 #include "core/drawing/canvas_model.h"
 #include "core/drawing/drawing_host.h"
 #include "core/drawing/tool_controller.h"
+#include "core/palettes/shape_renderer.h"
 
 class QAction;
 class QCheckBox;
 class QFrame;
-class QTextEdit;
 class QMenu;
 class QScrollArea;
 class QTabletEvent;
@@ -25,6 +26,8 @@ class QToolButton;
 namespace morvelo::app {
 
 class CanvasView;
+class PublishAction;
+class TInputMemoPanel;
 class TMSNPopUp;
 class TRsRuler;
 class TRsRulerCorner;
@@ -61,6 +64,29 @@ class TVaro2Form : public QMainWindow, public DrawingHost {
   void HandleTabletEvent(QTabletEvent* event);
   // The character handler of the key preview.
   void FormKeyPress(const QString& text);
+
+  // The file commands of the tool bar and the menu. Each failure is shown in
+  // a message box naming the file and the reason; the canvas stays as it was.
+  void NewFile();
+  void OpenWork();
+  // Opens `path` as the open action does (the extension in any case).
+  Status OpenWorkPath(const QString& path);
+  void SaveWork();
+  // Writes the flattened picture to `path` in the format its extension names.
+  Status ExportPicture(const QString& path);
+  void ExportWithDialog();
+  void RenameWork();
+  void ImportCourseware();
+  // Writes the picture into the configuration folder and asks the desktop's
+  // wallpaper portal to show it.
+  void SetAsWallpaper();
+  // The flattened picture of the canvas: colour, background, drawing and a
+  // shown floating piece.
+  TBitmap32 FlattenedPicture();
+  // The name of the current work (UTF-8), as the status bar shows it.
+  const std::string& WorkName() const { return m_work_name; }
+  PublishAction& Publisher() { return *m_publish; }
+  TInputMemoPanel* TextPanel() const { return m_text_panel; }
 
   // The start screen's close request: makes the first blank canvas when only
   // the placeholder exists.
@@ -131,12 +157,25 @@ class TVaro2Form : public QMainWindow, public DrawingHost {
   void BuildTextPanel();
   // Opens the work named on the command line onto a new canvas.
   Status OpenWorkFromCommandLine(const std::string& path);
+  // Finishes what the window shows of a canvas the core has just rebuilt
+  // for a new, opened or imported work, and takes over its header and name.
+  void AdoptCanvas(const CanvasPlan& plan, const WorkFileHeader& header, const std::string& name);
+  // Finishes the pending tool and hides the text panel before the canvas is
+  // replaced.
+  void PrepareForNewCanvas();
+  void ShowFileError(const QString& path, const Status& status);
+  // Restyles the rectangle and circle tool buttons for the fill style.
+  void PaintShapeSamples();
   void RegistryInitialisation();
   void ShowAboutBox();
 
   CanvasModel m_canvas;
   QtTabletDevice m_tablet;
+  // Declared before the tools, which paint library shapes through it.
+  JvShapeRenderer m_shape_renderer;
   std::unique_ptr<ToolController> m_tools;
+  std::string m_work_name;
+  PublishAction* m_publish = nullptr;
   WorkFileHeader m_work_header{};
   int m_popup_tag = 0;
   bool m_shown_once = false;
@@ -152,8 +191,7 @@ class TVaro2Form : public QMainWindow, public DrawingHost {
   TRsRuler* m_ruler_left = nullptr;
   QScrollArea* m_scroll_box = nullptr;
   CanvasView* m_paint_box = nullptr;
-  QFrame* m_text_panel = nullptr;
-  QTextEdit* m_input_memo = nullptr;
+  TInputMemoPanel* m_text_panel = nullptr;
   TmxStatusBar* m_status_bar = nullptr;
   TMSNPopUp* m_popup = nullptr;
   QPointer<TFlashScreenForm> m_flash_screen;
