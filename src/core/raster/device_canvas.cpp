@@ -232,10 +232,22 @@ void TDeviceCanvas::DrawClosedShape(const TRegion& shape, const TRegion& outline
     Paint(shape_without_pen, TSource::Brush);
     return;
   }
-  const TRegion outline = outline_path.Dilate(m_pen.Width());
+  // Only the part of the outline within the pen's reach of the bitmap can
+  // leave ink. Shapes from courseware may reach tens of thousands of pixels
+  // past the canvas; widening their whole outline by a wide pen would cost
+  // seconds and draw nothing more.
+  const int reach = m_pen.Width() / 2 + 2;
+  const TRect bounds = m_bitmap.BoundsRect();
+  const TRect near{bounds.Left - reach, bounds.Top - reach, bounds.Right + reach,
+                   bounds.Bottom + reach};
+  const TRegion outline =
+      TRegion::Combine(outline_path, TRegion::FromRect(near), TRegionOp::Intersect)
+          .Dilate(m_pen.Width());
   // The brush goes only where the pen does not, so each pixel is painted once.
   if (m_brush.Style() != TBrushStyle::bsClear) {
-    Paint(TRegion::Combine(shape, outline, TRegionOp::Subtract), TSource::Brush);
+    const TRegion visible =
+        TRegion::Combine(shape, TRegion::FromRect(bounds), TRegionOp::Intersect);
+    Paint(TRegion::Combine(visible, outline, TRegionOp::Subtract), TSource::Brush);
   }
   Paint(outline, TSource::Pen);
 }
