@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,9 +19,22 @@ namespace {
 // the time on one core; its level 9 is as fast but over 10% larger there.
 constexpr int kCompressionLevel = 10;
 
-// Below this size one call is faster than starting threads, and every piece
-// boundary costs a little size, so pieces stay large.
-constexpr size_t kMinPieceBytes = size_t(1) << 20;
+// Large inputs are packed in pieces of this many unpacked bytes (the last
+// one shorter). The reader relies on it: piece k of our own files unpacks to
+// bytes [k * kPieceBytes, (k + 1) * kPieceBytes), so pieces can be unpacked
+// in parallel straight to their place.
+constexpr size_t kPieceBytes = size_t(1) << 20;
+
+// One piece in three is packed by zlib with a short match search instead of
+// libdeflate's near-optimal parsing: about three times faster, about 7%
+// larger. The mix stays within 1% of zlib level 9's size on a painted canvas
+// with paper noise, at a quarter of its time on two cores.
+constexpr int kFastPieceEvery = 3;
+constexpr int kFastChain = 128;
+
+// The 4-byte tail of an empty stored block: a piece that is not the last
+// ends with one, byte-aligned, and no final-block bit before it.
+constexpr uint8_t kSyncMarker[] = {0x00, 0x00, 0xFF, 0xFF};
 
 struct CompressorDeleter {
   void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
@@ -103,19 +118,46 @@ void PackPiece(std::span<const uint8_t> input, bool last, Piece& piece) {
   piece.ok = true;
 }
 
+// Packs a piece with zlib's level 9 and a short match search: raw deflate,
+// ending with a sync marker unless it is the last piece.
+void PackPieceFast(std::span<const uint8_t> input, bool last, Piece& piece) {
+  z_stream s{};
+  if (deflateInit2(&s, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return;
+  deflateTune(&s, 32, 258, 258, kFastChain);
+  piece.deflate.resize(deflateBound(&s, uLong(input.size())) + 16);
+  s.next_in = const_cast<Bytef*>(input.data());
+  s.avail_in = uInt(input.size());
+  s.next_out = piece.deflate.data();
+  s.avail_out = uInt(piece.deflate.size());
+  const int ret = deflate(&s, last ? Z_FINISH : Z_SYNC_FLUSH);
+  const bool ok = last ? ret == Z_STREAM_END : (ret == Z_OK && s.avail_in == 0);
+  piece.deflate.resize(s.total_out);
+  deflateEnd(&s);
+  if (!ok) return;
+  piece.adler = libdeflate_adler32(1, input.data(), input.size());
+  piece.ok = true;
+}
+
 Result<std::vector<uint8_t>> CompressParallel(std::span<const uint8_t> data, size_t pieces) {
-  const size_t piece_size = (data.size() + pieces - 1) / pieces;
+  const size_t piece_size = kPieceBytes;
   std::vector<Piece> packed(pieces);
   {
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      for (size_t i = next++; i < pieces; i = next++) {
+        const size_t begin = i * piece_size;
+        const auto input = data.subspan(begin, std::min(piece_size, data.size() - begin));
+        const bool last = i + 1 == pieces;
+        if (i % kFastPieceEvery == kFastPieceEvery - 1)
+          PackPieceFast(input, last, packed[i]);
+        else
+          PackPiece(input, last, packed[i]);
+      }
+    };
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::jthread> workers;
-    for (size_t i = 1; i < pieces; ++i) {
-      const size_t begin = i * piece_size;
-      const size_t size = std::min(piece_size, data.size() - begin);
-      workers.emplace_back([&, i, begin, size] {
-        PackPiece(data.subspan(begin, size), i + 1 == pieces, packed[i]);
-      });
-    }
-    PackPiece(data.subspan(0, piece_size), pieces == 1, packed[0]);
+    for (size_t t = 1; t < std::min<size_t>({cores, pieces, 16}); ++t) workers.emplace_back(work);
+    work();
   }
   size_t total = 2 + 4;
   for (const Piece& p : packed) {
@@ -195,7 +237,135 @@ Result<std::vector<uint8_t>> InflateWithZlib(std::span<const uint8_t> packed, si
   return out;
 }
 
+// Where the pieces of one of our own streams begin in `packed`: the offsets
+// just after each sync marker, with the deflate data's start first. Empty
+// when the stream cannot be one of ours with `pieces` pieces (a marker too
+// many or too few: another packer, or a marker-like run inside the data).
+std::vector<size_t> PieceStarts(std::span<const uint8_t> packed, size_t pieces) {
+  std::vector<size_t> starts{2};
+  const uint8_t* begin = packed.data();
+  const uint8_t* end = begin + packed.size();
+  for (const uint8_t* p = begin + 2; p + 4 <= end;) {
+    const void* hit = std::memchr(p, 0x00, size_t(end - p) - 3);
+    if (hit == nullptr) break;
+    p = static_cast<const uint8_t*>(hit);
+    if (std::memcmp(p, kSyncMarker, 4) == 0) {
+      if (starts.size() == pieces) return {};
+      starts.push_back(size_t(p + 4 - begin));
+      p += 4;
+    } else {
+      ++p;
+    }
+  }
+  if (starts.size() != pieces) return {};
+  return starts;
+}
+
+// Unpacks a stream made by CompressParallel on all cores, each piece straight
+// into its place in head + tail. False when the stream is not laid out so;
+// the buffers then hold unspecified bytes.
+bool DecompressPieces(std::span<const uint8_t> packed, std::span<uint8_t> head,
+                      std::span<uint8_t> tail) {
+  const size_t total = head.size() + tail.size();
+  const size_t pieces = (total + kPieceBytes - 1) / kPieceBytes;
+  if (pieces < 2 || packed.size() < 6) return false;
+  const std::vector<size_t> starts = PieceStarts(packed, pieces);
+  if (starts.empty()) return false;
+  std::vector<uint32_t> adlers(pieces, 1);
+  std::vector<size_t> ends(pieces, 0);
+  std::atomic<bool> ok{true};
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    DecompressorPtr decompressor(libdeflate_alloc_decompressor());
+    if (!decompressor) {
+      ok = false;
+      return;
+    }
+    std::vector<uint8_t> input;
+    std::unique_ptr<uint8_t[]> scratch;
+    for (size_t i = next++; i < pieces && ok; i = next++) {
+      const size_t out_begin = i * kPieceBytes;
+      const size_t out_size = std::min(kPieceBytes, total - out_begin);
+      const bool in_tail = out_begin >= head.size();
+      uint8_t* out = nullptr;
+      if (in_tail) {
+        out = tail.data() + (out_begin - head.size());
+      } else {
+        if (!scratch) scratch.reset(new uint8_t[kPieceBytes]);
+        out = scratch.get();
+      }
+      libdeflate_result r;
+      if (i + 1 < pieces) {
+        // A piece that is not the last has no final block: end it with an
+        // empty final one (fixed codes, end of block) to unpack it alone.
+        const size_t in_size = starts[i + 1] - starts[i];
+        input.assign(packed.begin() + ptrdiff_t(starts[i]),
+                     packed.begin() + ptrdiff_t(starts[i + 1]));
+        input.push_back(0x03);
+        input.push_back(0x00);
+        r = libdeflate_deflate_decompress(decompressor.get(), input.data(), in_size + 2, out,
+                                          out_size, nullptr);
+        ends[i] = starts[i + 1];
+      } else {
+        size_t in_used = 0;
+        r = libdeflate_deflate_decompress_ex(decompressor.get(), packed.data() + starts[i],
+                                             packed.size() - starts[i], out, out_size, &in_used,
+                                             nullptr);
+        ends[i] = starts[i] + in_used;
+      }
+      if (r != LIBDEFLATE_SUCCESS) {
+        ok = false;
+        return;
+      }
+      adlers[i] = libdeflate_adler32(1, out, out_size);
+      if (!in_tail) {
+        const size_t in_head = std::min(out_size, head.size() - out_begin);
+        std::memcpy(head.data() + out_begin, out, in_head);
+        std::memcpy(tail.data(), out + in_head, out_size - in_head);
+      }
+    }
+  };
+  {
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::jthread> workers;
+    for (size_t t = 1; t < std::min<size_t>({cores, pieces, 16}); ++t) workers.emplace_back(work);
+    work();
+  }
+  if (!ok) return false;
+  uint32_t adler = adlers[0];
+  for (size_t i = 1; i < pieces; ++i) {
+    const size_t size = std::min(kPieceBytes, total - i * kPieceBytes);
+    adler = uint32_t(adler32_combine(adler, adlers[i], z_off_t(size)));
+  }
+  const size_t end = ends[pieces - 1];
+  if (end + 4 > packed.size()) return false;
+  const uint32_t stored = uint32_t(packed[end]) << 24 | uint32_t(packed[end + 1]) << 16 |
+                          uint32_t(packed[end + 2]) << 8 | uint32_t(packed[end + 3]);
+  return stored == adler;
+}
+
 }  // namespace
+
+Status DecompressExactInto(std::span<const uint8_t> packed, std::span<uint8_t> head,
+                           std::span<uint8_t> tail) {
+  const size_t total = head.size() + tail.size();
+  if (packed.size() < 2 || (packed[0] & 0x0F) != 8 || (packed[1] & 0x20) != 0 ||
+      ((unsigned(packed[0]) << 8) | packed[1]) % 31 != 0)
+    return DamagedError();
+  if (DecompressPieces(packed, head, tail)) return {};
+  // Any other stream: one pass into a buffer that is not cleared first.
+  DecompressorPtr decompressor(libdeflate_alloc_decompressor());
+  if (!decompressor) return MakeError("解压时内存不足。");
+  std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[std::max<size_t>(total, 1)]);
+  if (!out) return MakeError("解压时内存不足。");
+  size_t in_used = 0;
+  const libdeflate_result r = libdeflate_zlib_decompress_ex(
+      decompressor.get(), packed.data(), packed.size(), out.get(), total, &in_used, nullptr);
+  if (r != LIBDEFLATE_SUCCESS) return DamagedError();
+  std::memcpy(head.data(), out.get(), head.size());
+  std::memcpy(tail.data(), out.get() + head.size(), tail.size());
+  return {};
+}
 
 size_t CopyStreamBytes(MemoryStream& destination, MemoryStream& source, size_t count) {
   const size_t n = std::min(count, source.Remaining());
@@ -206,9 +376,7 @@ size_t CopyStreamBytes(MemoryStream& destination, MemoryStream& source, size_t c
 }
 
 Result<std::vector<uint8_t>> CompressBytes(std::span<const uint8_t> data) {
-  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t pieces =
-      std::clamp<size_t>(data.size() / kMinPieceBytes, 1, std::min<size_t>(cores, 16));
+  const size_t pieces = (data.size() + kPieceBytes - 1) / kPieceBytes;
   if (pieces > 1) return CompressParallel(data, pieces);
   CompressorPtr compressor(libdeflate_alloc_compressor(kCompressionLevel));
   if (!compressor) return CompressError();

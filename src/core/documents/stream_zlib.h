@@ -22,9 +22,9 @@ inline constexpr size_t kMaxUnpackedBytes = size_t(1) << 30;
 size_t CopyStreamBytes(MemoryStream& destination, MemoryStream& source, size_t count);
 
 // Packs `data` into one plain zlib stream (RFC 1950) that any zlib reads, at a
-// size comparable with zlib level 9. Large inputs are packed in parallel: the
-// input is cut into independent pieces whose deflate data is joined into one
-// stream with one Adler-32 of the whole.
+// size within about 1% of zlib level 9. Inputs over 1 MiB are packed in
+// parallel: the input is cut into independent 1 MiB pieces whose deflate
+// data is joined into one stream with one Adler-32 of the whole.
 Result<std::vector<uint8_t>> CompressBytes(std::span<const uint8_t> data);
 
 // Packs the whole `source` (from its start, whatever its position) and writes
@@ -41,6 +41,15 @@ Result<int64_t> CompressStream(MemoryStream& source, MemoryStream& destination);
 Result<std::vector<uint8_t>> DecompressBytes(std::span<const uint8_t> packed,
                                              size_t limit = kMaxUnpackedBytes,
                                              size_t expected_size = 0);
+
+// Unpacks the zlib stream at the start of `packed` into `head` followed by
+// `tail`, which together must be exactly its unpacked size (bytes after the
+// stream are ignored). Streams packed by CompressBytes unpack on all cores,
+// each piece straight into its place; others in one pass. Fails on damaged
+// data, a wrong Adler-32 or any other size, leaving unspecified bytes in the
+// buffers; a cut stream is an error here (DecompressBytes keeps its part).
+Status DecompressExactInto(std::span<const uint8_t> packed, std::span<uint8_t> head,
+                           std::span<uint8_t> tail);
 
 // The first `count` unpacked bytes of the zlib stream in `packed` (fewer when
 // it is shorter or cut), for a reader that checks a header before it unpacks

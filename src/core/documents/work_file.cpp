@@ -1,6 +1,7 @@
 #include "core/documents/work_file.h"
 
 #include <cstring>
+#include <new>
 
 #include "core/documents/backgrounds.h"
 #include "core/documents/file_output.h"
@@ -24,6 +25,22 @@ uint32_t Le32(const uint8_t* at) {
 // The layout every work file of ours holds (32 bits, top row first, pixels
 // at 54) is the bitmap's own memory layout: copy it in one pass instead of
 // decoding. Returns false for any other BMP, which ReadImage then decodes.
+// The picture size of a BMP header in the bitmap's own layout (see
+// ReadOwnLayout) whose pixels fill `image_size` bytes; 0 x 0 for any other.
+TPoint OwnLayoutSize(std::span<const uint8_t> image, size_t image_size) {
+  if (image.size() < kBmpHeaderSize || image[0] != 'B' || image[1] != 'M') return {};
+  const uint8_t* info = image.data() + 14;
+  const int32_t width = int32_t(Le32(info + 4));
+  const int32_t height = int32_t(Le32(info + 8));
+  const bool own = Le32(image.data() + 10) == kBmpHeaderSize && Le32(info) == 40 &&
+                   (info[12] | info[13] << 8) == 1 && (info[14] | info[15] << 8) == 32 &&
+                   Le32(info + 16) == 0 && width > 0 && height < 0 && height > INT32_MIN;
+  if (!own) return {};
+  const int64_t pixels = int64_t(width) * -int64_t(height);
+  if (pixels > kMaxWorkPixels || size_t(pixels) * 4 != image_size - kBmpHeaderSize) return {};
+  return TPoint{width, -height};
+}
+
 bool ReadOwnLayout(std::span<const uint8_t> image, TBitmap32& picture) {
   if (image.size() < kBmpHeaderSize || image[0] != 'B' || image[1] != 'M') return false;
   const uint8_t* info = image.data() + 14;
@@ -124,6 +141,25 @@ Result<WorkFileContents> LoadWorkFile(std::span<const uint8_t> packed) {
   // Deflate cannot expand beyond about 1032:1: a picture larger than that
   // cannot be in the file, whatever its header claims.
   if (expected / 1032 > packed.size() + 64) return DamagedWork("图片不完整。");
+
+  // The usual case, a picture in the bitmap's own layout: unpack the pixels
+  // straight into the picture.
+  const TPoint own = OwnLayoutSize(image_header, *image_size);
+  if (own.X > 0 && own.Y > 0) {
+    try {
+      work.Picture.SetDimensions(own.X, own.Y);
+      std::vector<uint8_t> head(kWorkFileHeaderSize + kBmpHeaderSize);
+      const std::span<uint8_t> pixels(reinterpret_cast<uint8_t*>(work.Picture.Bits()),
+                                      size_t(own.X) * size_t(own.Y) * 4);
+      if (DecompressExactInto(packed, head, pixels).ok()) {
+        work.Name = work.Header.WorkNameUtf8();
+        return work;
+      }
+    } catch (const std::bad_alloc&) {
+      return DamagedWork("图片太大。");
+    }
+    work.Picture = TBitmap32();
+  }
 
   // Bytes after the picture are ignored, as they always were.
   auto unpacked = DecompressBytes(packed, expected, expected);
