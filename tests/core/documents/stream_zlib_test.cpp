@@ -43,6 +43,49 @@ TEST(StreamZlib, PackedStreamsArePlainZlibAndRoundTrip) {
   }
 }
 
+// Unpacks into a head of `head_size` bytes and a separate tail.
+Status UnpackSplit(std::span<const uint8_t> packed, size_t size, size_t head_size,
+                   std::vector<uint8_t>& joined) {
+  std::vector<uint8_t> head(head_size), tail(size - head_size);
+  const Status status = DecompressExactInto(packed, head, tail);
+  joined = head;
+  joined.insert(joined.end(), tail.begin(), tail.end());
+  return status;
+}
+
+TEST(StreamZlib, ExactUnpackSplitsOurPiecesAndOtherStreams) {
+  // Ours in pieces (the head ends inside the first piece, or past it), and a
+  // one-piece stream of zlib's own: all unpack to the same bytes.
+  const size_t size = (size_t(4) << 20) + 777;
+  const auto bytes = CanvasLikeBytes(size);
+  auto ours = CompressBytes(bytes);
+  ASSERT_TRUE(ours.ok());
+  std::vector<uint8_t> theirs(compressBound(uLong(size)));
+  uLongf theirs_size = uLongf(theirs.size());
+  ASSERT_EQ(compress2(theirs.data(), &theirs_size, bytes.data(), uLong(size), 6), Z_OK);
+  theirs.resize(theirs_size);
+  for (const auto* packed : {&*ours, &theirs}) {
+    for (size_t head : {size_t(0), size_t(194), (size_t(1) << 20) + 5}) {
+      std::vector<uint8_t> joined;
+      EXPECT_TRUE(UnpackSplit(*packed, size, head, joined).ok()) << head;
+      EXPECT_EQ(joined, bytes) << head;
+    }
+  }
+  std::vector<uint8_t> joined;
+  // Another size, a wrong checksum, a damaged piece and a cut stream fail.
+  EXPECT_FALSE(UnpackSplit(*ours, size - 1, 194, joined).ok());
+  EXPECT_FALSE(UnpackSplit(*ours, size + 1, 194, joined).ok());
+  auto bad_adler = *ours;
+  bad_adler.back() ^= 1;
+  EXPECT_FALSE(UnpackSplit(bad_adler, size, 194, joined).ok());
+  auto damaged = *ours;
+  damaged[damaged.size() / 2] ^= 0x55;
+  damaged[damaged.size() / 2 + 1] ^= 0xAA;
+  EXPECT_FALSE(UnpackSplit(damaged, size, 194, joined).ok());
+  const std::vector<uint8_t> cut(ours->begin(), ours->begin() + ptrdiff_t(ours->size() / 2));
+  EXPECT_FALSE(UnpackSplit(cut, size, 194, joined).ok());
+}
+
 TEST(StreamZlib, CompressStreamAppendsAtPositionAndCountsFromThere) {
   MemoryStream source(std::vector<uint8_t>(1000, 'a'));
   source.SetPosition(400);
