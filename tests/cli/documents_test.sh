@@ -66,6 +66,9 @@ expect 0 "$CLI" import course.vnl -o page1.png
 [ "$(pixel page1.png 50 40)" = "$(pixel page1.png 21 21)" ] || fail "filled rectangle"
 # Colour index 0 is the table's black, TColor 1.
 [ "$(pixel page1.png 140 50)" = "1,0,0" ] || fail "pen stroke: $(pixel page1.png 140 50)"
+# The text command renders through the Qt text engine: dark ink over the blue.
+[ "$(convert page1.png -crop 80x20+110+78 -format '%[fx:int(255*minima.b)]' info: 2>/dev/null)" -lt 100 ] \
+  || fail "text command left no ink"
 expect 0 "$CLI" import course.vnl --page 2 -o page2.vnlf
 expect 0 "$CLI" info page2.vnlf
 grep -qx 'CanvasColor: 16777215' out.txt || fail "page 2 colour index 45 falls back to white"

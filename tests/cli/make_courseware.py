@@ -3,7 +3,7 @@
 
 usage: make_courseware.py OUT [--version N] [--bad-offset] [--bomb]
 Two pages: "第一页" (200 x 120, colour index 13) with a dashed line, a filled
-rectangle and a pen stroke; "second" (64 x 48, colour index 45) with no
+rectangle, a pen stroke and the text "MORVELO" near (110, 78); "second" (64 x 48, colour index 45) with no
 commands but a thumbnail.
 """
 import struct
@@ -19,6 +19,19 @@ def cmd(opcode, payload, size):
     return struct.pack("<I", opcode) + payload.ljust(size, b"\0")
 
 
+def text_payload(x, y, text, points):
+    """A text command: position, GBK text, style bytes, font name, colour, size."""
+    payload = bytearray(1096)
+    struct.pack_into("<hh", payload, 0, x, y)
+    encoded = text.encode("gbk")
+    payload[6:6 + len(encoded)] = encoded
+    name = "DejaVu Sans".encode("gbk")
+    payload[1033:1033 + len(name)] = name
+    payload[1084] = 1  # DEFAULT_CHARSET
+    struct.pack_into("<ii", payload, 1088, 0, points)  # black, size in points
+    return bytes(payload)
+
+
 def main():
     out = sys.argv[1]
     version = 3
@@ -30,6 +43,7 @@ def main():
         cmd(2, struct.pack("<hh", 100, 30), 6),                              # move
         cmd(0, struct.pack("<hhxxBB", 180, 70, 4, 0), 10),                   # stroke, black
         cmd(16, b"\x05" * 256, 256),                                         # unused payload
+        cmd(17, text_payload(110, 78, "MORVELO", 14), 1096),                 # text, black
     ])
     page1 = record(0, 0, zlib.compress(commands, 9)) + record(4, 1, b"kept")
     if "--bomb" in sys.argv:
