@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -148,10 +149,15 @@ Result<std::vector<uint8_t>> CompressParallel(std::span<const uint8_t> data, siz
         const size_t begin = i * piece_size;
         const auto input = data.subspan(begin, std::min(piece_size, data.size() - begin));
         const bool last = i + 1 == pieces;
-        if (i % kFastPieceEvery == kFastPieceEvery - 1)
-          PackPieceFast(input, last, packed[i]);
-        else
-          PackPiece(input, last, packed[i]);
+        // A piece that runs out of memory stays not ok; the save then fails.
+        try {
+          if (i % kFastPieceEvery == kFastPieceEvery - 1)
+            PackPieceFast(input, last, packed[i]);
+          else
+            PackPiece(input, last, packed[i]);
+        } catch (const std::bad_alloc&) {
+          packed[i].ok = false;
+        }
       }
     };
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
@@ -275,7 +281,7 @@ bool DecompressPieces(std::span<const uint8_t> packed, std::span<uint8_t> head,
   std::vector<size_t> ends(pieces, 0);
   std::atomic<bool> ok{true};
   std::atomic<size_t> next{0};
-  auto work = [&] {
+  auto work_or_throw = [&] {
     DecompressorPtr decompressor(libdeflate_alloc_decompressor());
     if (!decompressor) {
       ok = false;
@@ -323,6 +329,13 @@ bool DecompressPieces(std::span<const uint8_t> packed, std::span<uint8_t> head,
         std::memcpy(head.data() + out_begin, out, in_head);
         std::memcpy(tail.data(), out + in_head, out_size - in_head);
       }
+    }
+  };
+  auto work = [&] {
+    try {
+      work_or_throw();
+    } catch (const std::bad_alloc&) {
+      ok = false;
     }
   };
   {
