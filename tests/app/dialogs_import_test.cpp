@@ -89,8 +89,8 @@ class DialogsImportTest : public QObject {
     }
     const QString path = WriteFile(m_dir, "seven.vnl", Courseware(pages));
 
-    HeadlessCanvas canvas;
-    QVERIFY(canvas.Setup(50, 50, 0xFFFFFF).ok());
+    CanvasModel canvas;
+    QVERIFY(canvas.SetupCanvas(50, 50, 0xFFFFFF).ok());
     std::string imported_name;
     TImportDrawLayerForm::Links links;
     links.import_page = [&](TStreamZLibListV3& page) -> Status {
@@ -121,10 +121,10 @@ class DialogsImportTest : public QObject {
     form.ImportSelectedPage();
     QCOMPARE(form.result(), int(QDialog::Accepted));
     QCOMPARE(imported_name, std::string("page3"));
-    QCOMPARE(canvas.Width, 103);
-    QCOMPARE(canvas.Height, 83);
-    QCOMPARE(canvas.Color, TColor(0x00FF00));
-    QCOMPARE(canvas.DrawingLayer.PixelAt(20, 20), TColor32(0xFFFF0000));  // red rectangle
+    QCOMPARE(canvas.Width(), 103);
+    QCOMPARE(canvas.Height(), 83);
+    QCOMPARE(canvas.CanvasColor(), TColor(0x00FF00));
+    QCOMPARE(canvas.DrawingLayer().Bitmap().PixelAt(20, 20), TColor32(0xFFFF0000));  // red
   }
 
   void versionTwoIsRefused() {

@@ -36,6 +36,14 @@ QString ChooseWorkFileToOpen(QWidget* parent) {
   return Ask(parent, request);
 }
 
+QString ChooseCoursewareFile(QWidget* parent) {
+  FileDialogRequest request;
+  request.kind = FileDialogRequest::Kind::Open;
+  request.filters = {QStringLiteral("All Vornel课件文件(*.vnl)")};
+  request.default_suffix = QStringLiteral("vnl");
+  return Ask(parent, request).trimmed();
+}
+
 QString ChooseWorkFileToSave(QWidget* parent) {
   FileDialogRequest request;
   request.kind = FileDialogRequest::Kind::Save;

@@ -30,6 +30,10 @@ QString ChooseWorkFileToSave(QWidget* parent);
 // picture is written in the format its extension names.
 QString ChooseExportFile(QWidget* parent);
 
+// The courseware import: "All Vornel课件文件(*.vnl)", default extension
+// "vnl". Empty when cancelled.
+QString ChooseCoursewareFile(QWidget* parent);
+
 // Whether the open action takes `path`: extension ".vnlf" in any case.
 bool IsWorkFileForOpen(const QString& path);
 // Whether the command line takes `path`: extension exactly ".vnlf".

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include <QWheelEvent>
 
 #include "app/application.h"
+#include "app/dialogs/file_dialogs.h"
 #include "app/message_box.h"
 #include "app/process_bar_form.h"
 
@@ -30,15 +30,6 @@ constexpr int kPagesPerRow = 5;
 
 QString Elapsed(const QElapsedTimer& clock) {
   return QString::fromStdString(FormatElapsedSeconds(clock.elapsed()));
-}
-
-QString DefaultChooseFile(QWidget* parent) {
-  QFileDialog dialog(parent);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setDefaultSuffix(QStringLiteral("vnl"));
-  dialog.setNameFilter(QStringLiteral("All Vornel课件文件(*.vnl)"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-  return dialog.selectedFiles().first().trimmed();
 }
 
 }  // namespace
@@ -115,7 +106,7 @@ TImportDrawLayerForm::TImportDrawLayerForm(QWidget* parent, Links links)
 TImportDrawLayerForm::~TImportDrawLayerForm() { m_courseware.ClearPages(); }
 
 void TImportDrawLayerForm::ButtonOpenClick() {
-  const QString name = m_links.choose_file ? m_links.choose_file(this) : DefaultChooseFile(this);
+  const QString name = m_links.choose_file ? m_links.choose_file(this) : ChooseCoursewareFile(this);
   QApplication::processEvents();
   if (name.isEmpty()) return;
   const QCursor saved = cursor();

@@ -28,7 +28,7 @@ class TImportDrawLayerForm : public QDialog {
     // failure leaves the current canvas as it was.
     std::function<Status(TStreamZLibListV3& page)> import_page;
     // Asks for a courseware file; empty when the user cancelled. The default
-    // is Qt's open dialog with the filter "All Vornel课件文件(*.vnl)".
+    // is ChooseCoursewareFile.
     std::function<QString(QWidget* parent)> choose_file;
   };
 

@@ -1,0 +1,405 @@
+// The main window end to end: new canvas, save and open, export, courseware
+// import, the popups, the shape library and the text panel, with the modal
+// dialogs answered by the tests.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "../core/documents/courseware_builder.h"
+#include "app/canvas_view.h"
+#include "app/dialogs/file_dialogs.h"
+#include "app/dialogs/import_draw_layer_form.h"
+#include "app/dialogs/new_file_form.h"
+#include "app/message_box.h"
+#include "app/mx_status_bar.h"
+#include "app/palettes/brush_style_form.h"
+#include "app/palettes/color_box_play_form.h"
+#include "app/palettes/color_pad_form.h"
+#include "app/palettes/input_memo_panel.h"
+#include "app/palettes/line_size_box_play_form.h"
+#include "app/palettes/shape_box_ex_form.h"
+#include "app/varo2_form.h"
+#include "app/web_links.h"
+#include "core/documents/work_file.h"
+#include "core/palettes/palette_colors.h"
+#include "core/palettes/shape_kinds.h"
+#include "core/raster/bitmap32.h"
+#include "qttext/qt_text_rasterizer.h"
+
+using namespace morvelo;
+using namespace morvelo::app;
+
+namespace {
+
+quint64 DrawingFingerprint(TVaro2Form& form) {
+  quint64 sum = 1469598103934665603ull;
+  const TBitmap32& ink = form.Canvas().DrawingLayer().Bitmap();
+  for (int y = 0; y < ink.Height(); ++y) {
+    for (int x = 0; x < ink.Width(); ++x) sum = (sum ^ ink.PixelAt(x, y)) * 1099511628211ull;
+  }
+  return sum;
+}
+
+void Drag(TVaro2Form& form, QPoint from, QPoint to) {
+  CanvasView* view = form.PaintBox();
+  QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+  for (int i = 1; i <= 8; ++i) {
+    const QPoint at = from + (to - from) * i / 8;
+    QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+  }
+  QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+// Runs `answer` on the first visible top-level dialog of type T once the
+// modal loop that is about to start is running.
+template <typename T>
+void AnswerDialog(std::function<void(T&)> answer) {
+  QTimer::singleShot(0, [answer] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* dialog = qobject_cast<T*>(window); dialog && dialog->isVisible()) {
+        answer(*dialog);
+        return;
+      }
+    }
+    QFAIL("the dialog did not open");
+  });
+}
+
+}  // namespace
+
+class MainWindowFilesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void newGridCanvasSavesAndReopens();
+  void openIgnoresOtherFilesAndReportsDamage();
+  void workThatMayNotBeResavedIsRefusedAloud();
+  void exportWritesEachFormat_data();
+  void exportWritesEachFormat();
+  void exportFailureNamesTheFile();
+  void importsCoursewarePage();
+  void popupsOpenFromTheirButtons();
+  void libraryShapeDragPlacesAndHandsBack();
+  void textPanelTakesShortcutLetters();
+
+ private:
+  void MakeReadyWindow();
+
+  QTemporaryDir m_config;
+  QTemporaryDir m_data;
+  QTemporaryDir m_files;
+  QStringList m_messages;
+  QString m_chosen_file;
+  QList<FileDialogRequest> m_requests;
+  std::unique_ptr<TVaro2Form> m_form;
+};
+
+void MainWindowFilesTest::initTestCase() {
+  qputenv("MORVELO_CONFIG_DIR", m_config.path().toUtf8());
+  qputenv("XDG_DATA_HOME", m_data.path().toUtf8());
+  SetMessageResponder([this](const QString& text) {
+    m_messages << text;
+    // Yes answers the clear-screen question; message boxes take any answer.
+    return QMessageBox::Yes;
+  });
+  SetWebAddressOpener([](const QString&) {});
+  InstallQtTextRasterizer();
+  SetFileChooser([this](QWidget*, const FileDialogRequest& request) {
+    m_requests << request;
+    return m_chosen_file;
+  });
+}
+
+void MainWindowFilesTest::init() {
+  m_messages.clear();
+  m_requests.clear();
+  m_chosen_file.clear();
+  MakeReadyWindow();
+}
+
+void MainWindowFilesTest::cleanup() { m_form.reset(); }
+
+void MainWindowFilesTest::MakeReadyWindow() {
+  m_form = std::make_unique<TVaro2Form>(QStringList());
+  m_form->resize(1000, 700);
+  m_form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+  QTRY_VERIFY(m_form->FlashScreen() != nullptr);
+  m_form->FlashScreen()->close();
+  QVERIFY(m_form->Canvas().Width() > 100);
+}
+
+void MainWindowFilesTest::newGridCanvasSavesAndReopens() {
+  TVaro2Form& form = *m_form;
+  AnswerDialog<TNewFileForm>([](TNewFileForm& dialog) {
+    dialog.eFileName()->setText(QString::fromUtf8("米字练习"));
+    dialog.SelectMode(2);
+    dialog.eMRow()->setText("4");
+    dialog.eMCol()->setText("8");
+    dialog.eMValue()->setText("100");
+    dialog.ButtonOkClick();
+  });
+  form.Button("ButtonNew")->click();
+  QCOMPARE(form.Canvas().Width(), 820);
+  QCOMPARE(form.Canvas().Height(), 420);
+  QCOMPARE(form.PaintBox()->width(), 820);
+  // The status shows the row-derived number first, as the original does.
+  QCOMPARE(form.StatusBar()->Panel(0).Text(), QString::fromUtf8("画布：420x820"));
+  QCOMPARE(form.StatusBar()->Panel(4).Text(), QString::fromUtf8("名称：米字练习"));
+  QVERIFY(form.Button("Button_M")->isEnabled());
+  // The grid's first side is drawn on the background layer at (10, 10).
+  QVERIFY((form.Canvas().BackgroundLayer().Bitmap().PixelAt(10, 10) >> 24) > 0);
+  QVERIFY((form.Canvas().BackgroundLayer().Bitmap().PixelAt(60, 30) >> 24) > 0);
+
+  // Something drawn, then saved through the save dialog.
+  form.ButtonClick("Button_Q");
+  Drag(form, QPoint(100, 100), QPoint(300, 200));
+  const quint64 drawn = DrawingFingerprint(form);
+  m_chosen_file = m_files.filePath("grid.vnlf");
+  form.Action("actSaveHH_SF")->trigger();
+  QVERIFY(m_messages.isEmpty());
+  QVERIFY(QFile::exists(m_chosen_file));
+  QCOMPARE(m_requests.last().default_suffix, QString("vnlf"));
+
+  // Reopened through the open dialog under an upper-case name: the dialog
+  // compares the extension without regard to case.
+  const QString upper = m_files.filePath("GRID2.VNLF");
+  QVERIFY(QFile::copy(m_chosen_file, upper));
+  form.ButtonClick("SpeedButton2");  // clear screen, answered with Yes
+  QVERIFY(DrawingFingerprint(form) != drawn);
+  m_messages.clear();
+  m_chosen_file = upper;
+  form.Action("actOpen")->trigger();
+  QCOMPARE(form.Canvas().Width(), 820);
+  QCOMPARE(form.Canvas().Height(), 420);
+  QCOMPARE(form.StatusBar()->Panel(0).Text(), QString::fromUtf8("画布：420x820"));
+  QCOMPARE(form.StatusBar()->Panel(4).Text(), QString::fromUtf8("名称：米字练习"));
+  QCOMPARE(form.WorkName(), std::string("米字练习"));
+  // The stroke came back with the saved picture.
+  const QImage shown = form.PaintBox()->Picture();
+  bool ink = false;
+  for (int x = 100; x < 300 && !ink; ++x) {
+    for (int y = 90; y < 210 && !ink; ++y) ink = qGray(shown.pixel(x, y)) < 64;
+  }
+  QVERIFY(ink);
+
+  // The command line takes the exact lower-case extension only.
+  TVaro2Form from_upper({upper});
+  QVERIFY(!from_upper.Canvas().HasCanvas());
+  TVaro2Form from_lower({m_files.filePath("grid.vnlf")});
+  QCOMPARE(from_lower.Canvas().Width(), 820);
+}
+
+void MainWindowFilesTest::openIgnoresOtherFilesAndReportsDamage() {
+  TVaro2Form& form = *m_form;
+  const int width = form.Canvas().Width();
+  QFile text(m_files.filePath("notes.txt"));
+  QVERIFY(text.open(QIODevice::WriteOnly));
+  text.write("not a work");
+  text.close();
+  m_chosen_file = text.fileName();
+  form.Action("actOpen")->trigger();
+  QVERIFY(m_messages.isEmpty());
+  QCOMPARE(form.Canvas().Width(), width);
+
+  const QString damaged = m_files.filePath("damaged.vnlf");
+  QVERIFY(QFile::copy(text.fileName(), damaged));
+  m_chosen_file = damaged;
+  form.Action("actOpen")->trigger();
+  QCOMPARE(m_messages.size(), 1);
+  QVERIFY(m_messages.first().contains(damaged));
+  QCOMPARE(form.Canvas().Width(), width);
+}
+
+void MainWindowFilesTest::workThatMayNotBeResavedIsRefusedAloud() {
+  TVaro2Form& form = *m_form;
+  form.WorkHeader().NoResave = 1;
+  m_chosen_file = m_files.filePath("locked.vnlf");
+  form.Action("actSaveHH_SF")->trigger();
+  QVERIFY(!QFile::exists(m_chosen_file));
+  QCOMPARE(m_messages.size(), 1);
+  QVERIFY(m_messages.first().contains(m_chosen_file));
+}
+
+void MainWindowFilesTest::exportWritesEachFormat_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("format");
+  QTest::addColumn<QString>("identified");
+  QTest::newRow("png") << "picture.png" << QByteArray("png") << "PNG";
+  QTest::newRow("jpg") << "picture.jpg" << QByteArray("jpeg") << "JPEG";
+  QTest::newRow("bmp") << "picture.bmp" << QByteArray("bmp") << "BMP";
+  QTest::newRow("upper-case png") << "PICTURE.PNG" << QByteArray("png") << "PNG";
+}
+
+void MainWindowFilesTest::exportWritesEachFormat() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, format);
+  QFETCH(QString, identified);
+  TVaro2Form& form = *m_form;
+  form.ButtonClick("Button_Q");
+  Drag(form, QPoint(20, 20), QPoint(120, 80));
+  m_chosen_file = m_files.filePath(name);
+  form.Action("actCopyScreen")->trigger();
+  QVERIFY(m_messages.isEmpty());
+  QCOMPARE(m_requests.last().file_name, QString::fromUtf8("未命名.bmp"));
+
+  QImageReader reader(m_chosen_file);
+  reader.setDecideFormatFromContent(true);
+  QCOMPARE(reader.format(), format);
+  const QImage image = reader.read();
+  QCOMPARE(image.size(), QSize(form.Canvas().Width(), form.Canvas().Height()));
+  // Undrawn canvas shows the canvas colour, opaque.
+  const QColor corner = image.pixelColor(image.width() - 2, image.height() - 2);
+  QVERIFY(corner.alpha() == 255 && corner.lightness() > 240);
+
+  const QString identify = QStandardPaths::findExecutable("identify");
+  if (!identify.isEmpty()) {
+    QProcess run;
+    run.start(identify, {m_chosen_file});
+    QVERIFY(run.waitForFinished(30000));
+    QCOMPARE(run.exitCode(), 0);
+    const QString out = QString::fromUtf8(run.readAllStandardOutput());
+    QVERIFY2(out.contains(" " + identified), qPrintable(out));  // "BMP3" for BMP
+  }
+}
+
+void MainWindowFilesTest::exportFailureNamesTheFile() {
+  m_chosen_file = m_files.filePath("missing-folder/picture.png");
+  m_form->Action("actCopyScreen")->trigger();
+  QCOMPARE(m_messages.size(), 1);
+  QVERIFY(m_messages.first().contains(m_chosen_file));
+}
+
+void MainWindowFilesTest::importsCoursewarePage() {
+  using namespace morvelo::testing;
+  TVaro2Form& form = *m_form;
+  // One 160 x 120 page on green with a red filled rectangle.
+  std::vector<uint8_t> rectangle(4 + 14, 0);
+  rectangle[0] = 5;   // opcode: rectangle
+  rectangle[4] = 1;   // filled
+  rectangle[5] = 1;   // pen width
+  rectangle[6] = 16;  // red
+  const int16_t corners[4] = {10, 10, 60, 50};
+  for (int i = 0; i < 4; ++i) {
+    rectangle[size_t(8 + 2 * i)] = uint8_t(corners[i]);
+    rectangle[size_t(9 + 2 * i)] = uint8_t(uint16_t(corners[i]) >> 8);
+  }
+  PageSpec page;
+  page.name = "  lesson  ";
+  page.width = 160;
+  page.height = 120;
+  page.color_index = 27;
+  page.data = Record(0, 0, Packed(rectangle));
+  const std::vector<uint8_t> bytes = Courseware({page});
+  QFile file(m_files.filePath("lesson.vnl"));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+  file.close();
+
+  m_chosen_file = file.fileName();
+  AnswerDialog<TImportDrawLayerForm>([](TImportDrawLayerForm& dialog) {
+    dialog.ButtonOpenClick();
+    dialog.ImportSelectedPage();
+  });
+  form.Action("e1")->trigger();
+  QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+  QCOMPARE(form.Canvas().Width(), 160);
+  QCOMPARE(form.Canvas().Height(), 120);
+  QCOMPARE(form.Canvas().CanvasColor(), PaletteColor(27));
+  QCOMPARE(form.Canvas().DrawingLayer().Bitmap().PixelAt(30, 30), TColor32(0xFFFF0000));
+  QCOMPARE(form.StatusBar()->Panel(4).Text(), QString::fromUtf8("名称：lesson"));
+  QCOMPARE(form.PaintBox()->width(), 160);
+  // The pencil is taken up afterwards.
+  QCOMPARE(int(form.State().Tool), int(TTool::Pen));
+  QCOMPARE(form.State().PressureDivisor, kDivisorPencil);
+}
+
+void MainWindowFilesTest::popupsOpenFromTheirButtons() {
+  TVaro2Form& form = *m_form;
+  form.Button("ButtonLineMore")->click();
+  QVERIFY(form.findChild<TLineSizeBoxPlayForm*>());
+  form.Button("SpeedButton6")->click();
+  QVERIFY(form.findChild<TColorPadForm*>());
+  form.Button("ButtonBrushStyle")->click();
+  QVERIFY(form.findChild<TBrushStyleForm*>());
+
+  // A colour from the colour popup becomes the drawing colour.
+  form.Button("ButtonColorMore")->click();
+  auto* colors = form.findChild<TColorBoxPlayForm*>();
+  QVERIFY(colors);
+  colors->PanelClick(13);
+  QTRY_COMPARE(int(form.State().ColorType), 13);
+  QCOMPARE(form.State().CurrentColor, PaletteColor(13));
+
+  // A size from the size popup becomes the pen size.
+  auto* sizes = form.findChild<TLineSizeBoxPlayForm*>();
+  sizes->SpeedButton1Click(6);
+  QCOMPARE(int(form.State().PenSize), 6);
+
+  // A fill style from the fill-style dialog becomes the tool variant.
+  form.findChild<TBrushStyleForm*>()->Shape8MouseUp(3);
+  QCOMPARE(int(form.State().ToolVariant), 3);
+}
+
+void MainWindowFilesTest::libraryShapeDragPlacesAndHandsBack() {
+  TVaro2Form& form = *m_form;
+  form.Button("actShape_1")->click();
+  auto* chooser = form.findChild<TShapeBoxExForm*>();
+  QVERIFY(chooser);
+  chooser->SampleClick(jstArrowRight);
+  QCOMPARE(int(form.State().Tool), int(TTool::LibraryShape));
+  const quint64 before = DrawingFingerprint(form);
+  Drag(form, QPoint(50, 50), QPoint(200, 150));
+  QVERIFY(DrawingFingerprint(form) != before);
+  // The arrow's outline fills the dragged box (fill style 0: outline only):
+  // its shaft starts on the box's left side, its corners stay empty.
+  const TBitmap32& ink = form.Canvas().DrawingLayer().Bitmap();
+  QVERIFY((ink.PixelAt(50, 100) >> 24) > 0);
+  QCOMPARE(ink.PixelAt(52, 52) >> 24, 0u);
+  QCOMPARE(ink.PixelAt(100, 83) >> 24, 0u);
+  QCOMPARE(ink.PixelAt(49, 100) >> 24, 0u);
+  QCOMPARE(int(form.State().Tool), int(TTool::Pointer));
+}
+
+void MainWindowFilesTest::textPanelTakesShortcutLetters() {
+  TVaro2Form& form = *m_form;
+  form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  form.ButtonClick("ButtonText");
+  const uint8_t pen_size = form.State().PenSize;
+  QTest::mouseClick(form.PaintBox(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+  TInputMemoPanel* panel = form.TextPanel();
+  QTRY_VERIFY(panel->isVisible());
+  QPlainTextEdit* memo = panel->InputMemo();
+  QTRY_VERIFY(memo->hasFocus());
+  QTest::keyClicks(memo, "eqmg 1258");
+  QCOMPARE(memo->toPlainText(), QString("eqmg 1258"));
+  QCOMPARE(int(form.State().Tool), int(TTool::Text));
+  QCOMPARE(form.State().PenSize, pen_size);
+
+  // OK draws the text into the drawing layer and hands back to the pointer.
+  const quint64 before = DrawingFingerprint(form);
+  panel->ButtonOkClick();
+  QVERIFY(!panel->isVisible());
+  QVERIFY(DrawingFingerprint(form) != before);
+  QCOMPARE(int(form.State().Tool), int(TTool::Pointer));
+}
+
+QTEST_MAIN(MainWindowFilesTest)
+#include "main_window_files_test.moc"
