@@ -37,6 +37,7 @@
 #include "app/mx_status_bar.h"
 #include "app/online/post_web_form.h"
 #include "app/online/publish_action.h"
+#include "app/online/service_addresses.h"
 #include "app/online/update_check.h"
 #include "app/online/wintab_registry_download.h"
 #include "app/palettes/brush_style_form.h"
@@ -214,14 +215,14 @@ void TVaro2Form::BuildMenu() {
   QMenu* help = menuBar()->addMenu(Utf8("帮助(&H)"));
   help->setObjectName("H1");
   connect(item(help, "ss1", "新浪微博", nullptr), &QAction::triggered, this,
-          [] { OpenWebAddress(MicroblogUrl()); });
+          [] { OpenWebLink(WebLink::kMicroblog); });
   connect(item(help, "ItemBrushPenDown", "毛笔字书写驱动下载", nullptr), &QAction::triggered, this,
-          [] { OpenWebAddress(DriverDownloadUrl()); });
+          [] { OpenWebLink(WebLink::kDriverPackage); });
   connect(item(help, "Windows7e1", "Windows7以上版本Vornel手绘板注册表初使化", nullptr),
           &QAction::triggered, this, [this] { RegistryInitialisation(); });
   separator(help, "N8");
   connect(item(help, "N10", "Vornel书法大师产品网站", nullptr), &QAction::triggered, this,
-          [] { OpenWebAddress(ProductSiteUrl()); });
+          [] { OpenWebLink(WebLink::kProductSite); });
   connect(item(help, "ss4", "关于(Vornel书法大师)", nullptr), &QAction::triggered, this,
           [this] { ShowAboutBox(); });
 }
@@ -624,7 +625,7 @@ void TVaro2Form::FormShow() {
     // The keyboard goes back to the main window, so the shortcut keys work.
     activateWindow();
   };
-  links.driver_download = [] { OpenWebAddress(DriverDownloadUrl()); };
+  links.driver_download = [] { OpenWebLink(WebLink::kDriverPackage); };
   links.registry_init = [this] { RegistryInitialisation(); };
   m_flash_screen = new TFlashScreenForm(std::move(links));
   m_flash_screen->move(160, 160);
@@ -748,9 +749,9 @@ void TVaro2Form::PaintShapeSamples() {
 void TVaro2Form::ButtonClick(const QString& name) {
   ToolController& tools = *m_tools;
   if (name == "SpeedButton1") {
-    OpenWebAddress(WorksCentreUrl());
+    OpenWebLink(WebLink::kWorksCentre);
   } else if (name == "SpeedButton3") {
-    OpenWebAddress(MicroblogUrl());
+    OpenWebLink(WebLink::kMicroblog);
   } else if (name == "actNewFile") {
     NewFile();
   } else if (name == "actOpen") {
@@ -992,7 +993,7 @@ void TVaro2Form::StoreSetting(const std::string& key, const std::string& value) 
   (void)WriteSetting(key, value);
 }
 
-void TVaro2Form::OfferDriverDownload() { OpenWebAddress(DriverDownloadUrl()); }
+void TVaro2Form::OfferDriverDownload() { OpenWebLink(WebLink::kDriverPackage); }
 
 void TVaro2Form::ScrollCanvasBy(int pixels) {
   QScrollBar* bar = m_scroll_box->verticalScrollBar();
@@ -1043,7 +1044,7 @@ void TVaro2Form::RegistryInitialisation() {
 void TVaro2Form::ShowAboutBox() {
   TFlashScreenForm::Links links;
   links.on_close_request = [this] { FlashScreenCloseRequest(); };
-  links.driver_download = [] { OpenWebAddress(DriverDownloadUrl()); };
+  links.driver_download = [] { OpenWebLink(WebLink::kDriverPackage); };
   links.registry_init = [this] { RegistryInitialisation(); };
   auto* about = new TFlashScreenForm(std::move(links));
   about->setAttribute(Qt::WA_DeleteOnClose);

@@ -23,6 +23,7 @@
 #include "app/dialogs/new_file_form.h"
 #include "app/message_box.h"
 #include "app/mx_status_bar.h"
+#include "app/online/service_addresses.h"
 #include "app/palettes/brush_style_form.h"
 #include "app/palettes/color_box_play_form.h"
 #include "app/palettes/color_pad_form.h"
@@ -97,6 +98,7 @@ class MainWindowFilesTest : public QObject {
   void popupsOpenFromTheirButtons();
   void libraryShapeDragPlacesAndHandsBack();
   void textPanelTakesShortcutLetters();
+  void webLinksOpenTheirPages();
 
  private:
   void MakeReadyWindow();
@@ -105,6 +107,7 @@ class MainWindowFilesTest : public QObject {
   QTemporaryDir m_data;
   QTemporaryDir m_files;
   QStringList m_messages;
+  QStringList m_opened;
   QString m_chosen_file;
   QList<FileDialogRequest> m_requests;
   std::unique_ptr<TVaro2Form> m_form;
@@ -118,7 +121,7 @@ void MainWindowFilesTest::initTestCase() {
     // Yes answers the clear-screen question; message boxes take any answer.
     return QMessageBox::Yes;
   });
-  SetWebAddressOpener([](const QString&) {});
+  SetWebAddressOpener([this](const QString& address) { m_opened << address; });
   InstallQtTextRasterizer();
   SetFileChooser([this](QWidget*, const FileDialogRequest& request) {
     m_requests << request;
@@ -128,6 +131,7 @@ void MainWindowFilesTest::initTestCase() {
 
 void MainWindowFilesTest::init() {
   m_messages.clear();
+  m_opened.clear();
   m_requests.clear();
   m_chosen_file.clear();
   MakeReadyWindow();
@@ -399,6 +403,18 @@ void MainWindowFilesTest::textPanelTakesShortcutLetters() {
   QVERIFY(!panel->isVisible());
   QVERIFY(DrawingFingerprint(form) != before);
   QCOMPARE(int(form.State().Tool), int(TTool::Pointer));
+}
+
+void MainWindowFilesTest::webLinksOpenTheirPages() {
+  TVaro2Form& form = *m_form;
+  form.Button("SpeedButton1")->click();
+  form.Button("SpeedButton3")->click();
+  for (const char* item : {"ss1", "N10", "ItemBrushPenDown"}) form.Action(item)->trigger();
+  QCOMPARE(m_opened, (QStringList{WebLinkAddress(WebLink::kWorksCentre).toString(),
+                                  WebLinkAddress(WebLink::kMicroblog).toString(),
+                                  WebLinkAddress(WebLink::kMicroblog).toString(),
+                                  WebLinkAddress(WebLink::kProductSite).toString(),
+                                  WebLinkAddress(WebLink::kDriverPackage).toString()}));
 }
 
 QTEST_MAIN(MainWindowFilesTest)

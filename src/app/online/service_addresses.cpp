@@ -1,5 +1,7 @@
 #include "app/online/service_addresses.h"
 
+#include "app/web_links.h"
+
 #include <QDesktopServices>
 
 namespace morvelo::app {
@@ -52,7 +54,8 @@ QUrl WebLinkAddress(WebLink link) {
   return QUrl();
 }
 
-void OpenWebLink(WebLink link) { QDesktopServices::openUrl(WebLinkAddress(link)); }
+// Through the program's one web opener, which tests replace.
+void OpenWebLink(WebLink link) { OpenWebAddress(WebLinkAddress(link).toString()); }
 
 bool IsWebAddress(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
