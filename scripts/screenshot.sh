@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts Morvelo under a virtual X server, waits for the start screen to go,
-# draws one pencil stroke with xdotool and saves a screenshot of the screen.
+# draws two strokes with xdotool and saves a screenshot of the screen, then
+# one with the colour popup open (<output>-popup.png) and one with the
+# new-canvas dialog (<output>-new.png).
 #
 #   scripts/screenshot.sh [path/to/morvelo] [output.png]
 #
@@ -48,5 +50,10 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   xdotool mousemove 800 700
   sleep 0.5
   import -window root "$1"
+  # The colour popup ("更多") beside its button, then the new-canvas dialog.
+  xdotool mousemove 625 67; sleep 0.2; xdotool click 1; sleep 0.8
+  import -window root "${1%.png}-popup.png"
+  xdotool mousemove 40 35; sleep 0.2; xdotool click 1; sleep 1.5
+  import -window root "${1%.png}-new.png"
 ' "$app" "$out"
 echo "screenshot written to $out"

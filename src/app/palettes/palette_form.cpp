@@ -34,11 +34,16 @@ TPaletteForm::TPaletteForm(QWidget* parent, const QString& object_name, const QS
     pal.setColor(QPalette::WindowText, Qt::white);
     bar->setPalette(pal);
     auto* title = new QLabel(caption, bar);
+    // White on the dark bar whatever palette the window hands down.
+    title->setPalette(pal);
+    title->setForegroundRole(QPalette::WindowText);
+    title->setStyleSheet(QStringLiteral("color: white;"));
     title->setGeometry(4, 0, client_size.width() - 24, kCaptionHeight);
     auto* close_box = new QToolButton(bar);
     close_box->setObjectName("CloseBox");
     close_box->setText(QStringLiteral("×"));
     close_box->setAutoRaise(true);
+    close_box->setStyleSheet(QStringLiteral("color: white;"));
     close_box->setGeometry(client_size.width() - 18, 1, 16, 16);
     connect(close_box, &QToolButton::clicked, this, &QWidget::close);
     top = kCaptionHeight;
