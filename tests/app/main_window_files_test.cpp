@@ -20,6 +20,7 @@
 #include "app/canvas_view.h"
 #include "app/dialogs/file_dialogs.h"
 #include "app/dialogs/import_draw_layer_form.h"
+#include "app/dialogs/my_file_name_form.h"
 #include "app/dialogs/new_file_form.h"
 #include "app/message_box.h"
 #include "app/mx_status_bar.h"
@@ -99,6 +100,8 @@ class MainWindowFilesTest : public QObject {
   void libraryShapeDragPlacesAndHandsBack();
   void textPanelTakesShortcutLetters();
   void webLinksOpenTheirPages();
+  void workNameDialogRenames();
+  void wallpaperWritesBitmapAndReportsMissingDesktopService();
 
  private:
   void MakeReadyWindow();
@@ -415,6 +418,32 @@ void MainWindowFilesTest::webLinksOpenTheirPages() {
                                   WebLinkAddress(WebLink::kMicroblog).toString(),
                                   WebLinkAddress(WebLink::kProductSite).toString(),
                                   WebLinkAddress(WebLink::kDriverPackage).toString()}));
+}
+
+void MainWindowFilesTest::workNameDialogRenames() {
+  TVaro2Form& form = *m_form;
+  AnswerDialog<TMyFileNameForm>([](TMyFileNameForm& dialog) {
+    dialog.eFileName()->setText(QString::fromUtf8("  兰亭  "));
+    dialog.ButtonOkClick();
+  });
+  form.Button("SpeedButton5")->click();
+  QCOMPARE(form.WorkName(), std::string("兰亭"));
+  QCOMPARE(form.WorkHeader().WorkNameUtf8(), std::string("兰亭"));
+  QCOMPARE(form.StatusBar()->Panel(4).Text(), QString::fromUtf8("名称：兰亭"));
+}
+
+void MainWindowFilesTest::wallpaperWritesBitmapAndReportsMissingDesktopService() {
+  // No session bus here, so no wallpaper portal: the bitmap is still written
+  // and the user is told the wallpaper was not set.
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  m_form->Action("N6")->trigger();
+  const QString path =
+      m_config.path() + "/" + QCoreApplication::applicationFilePath().section('/', -1) + ".bmp";
+  QImageReader reader(path);
+  QCOMPARE(reader.format(), QByteArray("bmp"));
+  QCOMPARE(reader.read().size(), QSize(m_form->Canvas().Width(), m_form->Canvas().Height()));
+  QCOMPARE(m_messages.size(), 1);
+  QVERIFY(m_messages.first().contains(path));
 }
 
 QTEST_MAIN(MainWindowFilesTest)
