@@ -327,7 +327,7 @@ bool DecompressPieces(std::span<const uint8_t> packed, std::span<uint8_t> head,
       if (!in_tail) {
         const size_t in_head = std::min(out_size, head.size() - out_begin);
         std::memcpy(head.data() + out_begin, out, in_head);
-        std::memcpy(tail.data(), out + in_head, out_size - in_head);
+        if (out_size > in_head) std::memcpy(tail.data(), out + in_head, out_size - in_head);
       }
     }
   };
@@ -375,8 +375,8 @@ Status DecompressExactInto(std::span<const uint8_t> packed, std::span<uint8_t> h
   const libdeflate_result r = libdeflate_zlib_decompress_ex(
       decompressor.get(), packed.data(), packed.size(), out.get(), total, &in_used, nullptr);
   if (r != LIBDEFLATE_SUCCESS) return DamagedError();
-  std::memcpy(head.data(), out.get(), head.size());
-  std::memcpy(tail.data(), out.get() + head.size(), tail.size());
+  if (!head.empty()) std::memcpy(head.data(), out.get(), head.size());
+  if (!tail.empty()) std::memcpy(tail.data(), out.get() + head.size(), tail.size());
   return {};
 }
 
