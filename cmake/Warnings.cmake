@@ -17,6 +17,11 @@ if(MORVELO_WERROR)
   target_compile_options(morvelo_warnings INTERFACE -Werror)
 endif()
 if(MORVELO_SANITIZE)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # The sanitizers' instrumentation makes GCC's flow analysis report
+    # uninitialised values that are not (GCC documents these false positives).
+    target_compile_options(morvelo_warnings INTERFACE -Wno-maybe-uninitialized)
+  endif()
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
