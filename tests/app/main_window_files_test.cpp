@@ -24,6 +24,7 @@
 #include "app/dialogs/new_file_form.h"
 #include "app/message_box.h"
 #include "app/mx_status_bar.h"
+#include "app/online/publish_action.h"
 #include "app/online/service_addresses.h"
 #include "app/palettes/brush_style_form.h"
 #include "app/palettes/color_box_play_form.h"
@@ -101,6 +102,7 @@ class MainWindowFilesTest : public QObject {
   void textPanelTakesShortcutLetters();
   void webLinksOpenTheirPages();
   void workNameDialogRenames();
+  void publishNamesTheWorkThenLogsIn();
   void wallpaperWritesBitmapAndReportsMissingDesktopService();
 
  private:
@@ -444,6 +446,23 @@ void MainWindowFilesTest::wallpaperWritesBitmapAndReportsMissingDesktopService()
   QCOMPARE(reader.read().size(), QSize(m_form->Canvas().Width(), m_form->Canvas().Height()));
   QCOMPARE(m_messages.size(), 1);
   QVERIFY(m_messages.first().contains(path));
+}
+
+void MainWindowFilesTest::publishNamesTheWorkThenLogsIn() {
+  TVaro2Form& form = *m_form;
+  QStringList steps;
+  form.Publisher().SetLoginRunner([&steps, &form](QString&) {
+    steps << QString::fromStdString("login:" + form.WorkName());
+    return false;  // the user cancels the login
+  });
+  AnswerDialog<TMyFileNameForm>([&steps](TMyFileNameForm& dialog) {
+    steps << "name";
+    dialog.eFileName()->setText("draft");
+    dialog.ButtonOkClick();
+  });
+  form.Button("ButtonPostVNL")->click();
+  QCOMPARE(steps, (QStringList{"name", "login:draft"}));
+  QVERIFY(m_messages.isEmpty());
 }
 
 QTEST_MAIN(MainWindowFilesTest)
