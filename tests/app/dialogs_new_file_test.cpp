@@ -11,6 +11,7 @@
 #include "app/dialogs/my_file_name_form.h"
 #include "app/dialogs/new_file_form.h"
 #include "app/message_box.h"
+#include "core/drawing/canvas_model.h"
 #include "core/system/settings_store.h"
 
 using namespace morvelo;
@@ -101,16 +102,14 @@ class DialogsNewFileTest : public QObject {
     QCOMPARE(ReadSetting("rbBGMode", ""), std::string("2"));
     QCOMPARE(ReadSetting("nCanvasWidth", ""), std::string("800"));
 
-    const NewFileChoice choice = form.Choice();
-    const NewCanvasPlan plan = PlanNewCanvas(choice);
-    QCOMPARE(plan.Width, 820);
-    QCOMPARE(plan.Height, 420);
-    QCOMPARE(plan.StatusText, QStringLiteral("画布：420x820"));
-
-    WorkFileHeader header;
-    header.SetWorkNameUtf8("a much longer older name");
-    FillNewWorkHeader(header, choice);
-    QCOMPARE(header.WorkNameUtf8(), std::string("米字"));  // no tail of the old name
+    CanvasModel canvas;
+    auto built = BuildNewCanvas(ToNewCanvasOptions(form.Choice()), canvas);
+    QVERIFY(built.ok());
+    QCOMPARE(built->Plan.Width, 820);
+    QCOMPARE(built->Plan.Height, 420);
+    QCOMPARE(QString::fromStdString(built->Plan.SizeText), QStringLiteral("画布：420x820"));
+    const WorkFileHeader& header = built->Header;
+    QCOMPARE(header.WorkNameUtf8(), std::string("米字"));
     QCOMPARE(int(header.BackgroundMode), 2);
     QCOMPARE(int(header.GridRows), 4);
     QCOMPARE(int(header.GridCellSize), 100);
@@ -128,10 +127,12 @@ class DialogsNewFileTest : public QObject {
     choice.Height = 0;  // typed without leaving the box: clamped to 1 here
     for (int mode : {1, 3}) {
       choice.Mode = mode;
-      const NewCanvasPlan plan = PlanNewCanvas(choice);
-      QCOMPARE(plan.Width, 640);
-      QCOMPARE(plan.Height, 1);
-      QCOMPARE(plan.StatusText, QStringLiteral("画布：640x1"));
+      CanvasModel canvas;
+      auto built = BuildNewCanvas(ToNewCanvasOptions(choice), canvas);
+      QVERIFY(built.ok());
+      QCOMPARE(built->Plan.Width, 640);
+      QCOMPARE(built->Plan.Height, 1);
+      QCOMPARE(QString::fromStdString(built->Plan.SizeText), QStringLiteral("画布：640x1"));
     }
   }
 

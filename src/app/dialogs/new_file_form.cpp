@@ -290,39 +290,21 @@ void TNewFileForm::ButtonOkClick() {
   accept();
 }
 
-NewCanvasPlan PlanNewCanvas(const NewFileChoice& choice) {
-  NewCanvasPlan plan;
-  const bool grid = choice.Mode == 2;
-  plan.Width = grid ? choice.GridColumns * choice.GridCell + 20 : choice.Width;
-  plan.Height = grid ? choice.GridRows * choice.GridCell + 20 : choice.Height;
-  // A side of 0 or below typed without leaving its box becomes 1.
-  plan.Width = std::max(1, plan.Width);
-  plan.Height = std::max(1, plan.Height);
-  // The grid's status names the row-derived side first, as opened works do.
-  const int first = grid ? plan.Height : plan.Width;
-  const int second = grid ? plan.Width : plan.Height;
-  plan.StatusText =
-      QStringLiteral("画布：") + QString::number(first) + "x" + QString::number(second);
-  return plan;
-}
-
-void FillNewWorkHeader(WorkFileHeader& header, const NewFileChoice& choice) {
-  header.CanvasWidth = choice.Width;
-  header.CanvasHeight = choice.Height;
-  header.CanvasColor = choice.CanvasColor;
-  header.NoResave = 0;
-  header.BackgroundMode = uint8_t(choice.Mode);
-  header.SteleLayout = uint8_t(choice.SteleLayout);
-  header.SteleSpacing = uint16_t(choice.SteleSpacing);
-  header.SteleColor = choice.SteleColor;
-  header.GridRows = uint16_t(choice.GridRows);
-  header.GridColumns = uint16_t(choice.GridColumns);
-  header.GridCellSize = uint16_t(choice.GridCell);
-  header.GridColor = choice.GridColor;
-  // The whole name field is cleared, so no byte of an older, longer name
-  // survives behind the new one.
-  header.SetWorkNameUtf8(choice.Name.toStdString());
-  header.FormatMark = 0;
+NewCanvasOptions ToNewCanvasOptions(const NewFileChoice& choice) {
+  NewCanvasOptions options;
+  options.Name = choice.Name.toStdString();
+  options.Width = choice.Width;
+  options.Height = choice.Height;
+  options.CanvasColor = choice.CanvasColor;
+  options.BackgroundMode = uint8_t(choice.Mode);
+  options.GridRows = choice.GridRows;
+  options.GridColumns = choice.GridColumns;
+  options.GridCellSize = choice.GridCell;
+  options.GridColor = choice.GridColor;
+  options.SteleLayout = uint8_t(choice.SteleLayout);
+  options.SteleSpacing = choice.SteleSpacing;
+  options.SteleColor = choice.SteleColor;
+  return options;
 }
 
 }  // namespace morvelo::app

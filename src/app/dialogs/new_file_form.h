@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "core/documents/work_file_header.h"
+#include "core/documents/new_canvas.h"
 #include "core/system/types.h"
 
 class QComboBox;
@@ -26,13 +26,6 @@ struct NewFileChoice {
   TColor GridColor = 255;
   int SteleLayout = 0, SteleSpacing = 1;
   TColor SteleColor = 0;
-};
-
-// What the new canvas is: its size, and the text of the first status panel.
-struct NewCanvasPlan {
-  int Width = 1;
-  int Height = 1;
-  QString StatusText;  // "画布：" + ...
 };
 
 // The new-canvas dialog: the work name, the canvas colour, the size with its
@@ -92,13 +85,8 @@ class TNewFileForm : public QDialog {
   QFrame* m_stele_color;
 };
 
-// The canvas a confirmed choice builds. A grid takes its size from the grid
-// (columns x cell + 20 by rows x cell + 20); its status text names the
-// row-derived number first. Sides below 1 become 1.
-NewCanvasPlan PlanNewCanvas(const NewFileChoice& choice);
-
-// Fills the current work header from a confirmed choice, as the new work
-// starts: size, colour, background and its parameters, the name.
-void FillNewWorkHeader(WorkFileHeader& header, const NewFileChoice& choice);
+// The core's new-canvas options for a confirmed choice; BuildNewCanvas then
+// sizes the canvas, fills the work header and draws the background.
+NewCanvasOptions ToNewCanvasOptions(const NewFileChoice& choice);
 
 }  // namespace morvelo::app
