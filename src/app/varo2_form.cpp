@@ -307,9 +307,9 @@ void TVaro2Form::BuildToolBars(QWidget* central) {
       {"SpeedButton11", "区域移动", nullptr, nullptr},
   };
   int x = 4;
-  for (const ButtonSpec& spec : drawing_buttons) {
-    QToolButton* button = AddButton(m_panel_tool_bar_ex, spec.name, spec.caption, spec.hint,
-                                    spec.action ? m_actions.value(spec.action) : nullptr);
+  for (const ButtonSpec& entry : drawing_buttons) {
+    QToolButton* button = AddButton(m_panel_tool_bar_ex, entry.name, entry.caption, entry.hint,
+                                    entry.action ? m_actions.value(entry.action) : nullptr);
     button->adjustSize();
     button->setGeometry(x, 2, button->sizeHint().width(), 31);
     x += button->width() + 1;
@@ -342,8 +342,8 @@ void TVaro2Form::BuildToolBars(QWidget* central) {
       {"actShape_1", nullptr, "常用图形", nullptr},
       {"ButtonText", nullptr, "输入文字", nullptr},
   };
-  for (const ButtonSpec& spec : tool_buttons) {
-    QToolButton* button = AddButton(m_panel_tools, spec.name, nullptr, spec.hint);
+  for (const ButtonSpec& entry : tool_buttons) {
+    QToolButton* button = AddButton(m_panel_tools, entry.name, nullptr, entry.hint);
     button->setFixedSize(32, 32);
   }
   // "样式" is the fill-style button's caption; the column is too narrow to

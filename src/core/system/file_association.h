@@ -7,7 +7,7 @@
 
 namespace morvelo {
 
-// The ".vnlf" association of Part 1.3 in its freedesktop form (PLATFORM.md): a
+// The ".vnlf" association in its freedesktop form: a
 // shared-mime-info package declaring the MIME type and a desktop entry that
 // opens such files with the running executable.
 
@@ -27,8 +27,8 @@ struct FileAssociationPaths {
 FileAssociationPaths GetFileAssociationPaths();
 
 // Writes (or rewrites) the MIME package and the desktop entry, whose Exec
-// line is `executable_path` quoted as the desktop entry specification
-// requires, followed by " %f". Each file is replaced atomically; folders are
+// line is `executable_path` quoted as desktop entries
+// require, followed by " %f". Each file is replaced atomically; folders are
 // created as needed. With NotifyDesktop::kYes, `update-mime-database` and
 // `update-desktop-database` are then run on those folders when they are
 // installed (no shell; their failures are ignored; we wait for them at most

@@ -7,7 +7,7 @@
 
 namespace morvelo {
 
-// The settings store of Part 1.2: one key at a time, as text, in section
+// The settings store: one key at a time, as text, in section
 // "vnl_v1" of "vnlProjects.ini" in WindowsDirectory() (see utilities.h). No
 // cache: every call opens the file, does its one operation and closes it, so a
 // value written by one window is seen at once by the next reader. The file is
@@ -38,7 +38,7 @@ std::string ReadSetting(std::string_view key, std::string_view default_value);
 // the file is then unchanged.
 Status WriteSetting(std::string_view key, std::string_view value);
 
-// Conversions done by the readers (Part 1.2).
+// Conversions done by the readers.
 
 // Strict: the whole text must be a decimal integer (an optional sign, then
 // digits, no spaces) that fits an int. Otherwise fails with
@@ -53,7 +53,7 @@ int LenientToInt(std::string_view text, int fallback);
 bool IsFlagOn(std::string_view text);
 inline const char* FlagText(bool on) { return on ? "1" : "0"; }
 
-// Our choice where Part 1.2 leaves one: a hand-edited value that is not a
+// For hand-edited files: a value that is not a
 // decimal integer, or lies outside [min_value, max_value], gives
 // `default_value` instead of stopping the reader.
 int ReadIntSetting(std::string_view key, int default_value, int min_value, int max_value);

@@ -82,7 +82,7 @@ std::string WindowsDirectory() {
   std::string folder = Environment("MORVELO_CONFIG_DIR");
   if (folder.empty()) {
     std::string config_home = Environment("XDG_CONFIG_HOME");
-    // The base directory specification says relative paths are to be ignored.
+    // XDG base directories: relative paths are to be ignored.
     if (config_home.empty() || config_home.front() != '/')
       config_home = WithTrailingSeparator(HomeDirectory()) + ".config";
     folder = WithTrailingSeparator(config_home) + "Vornel";

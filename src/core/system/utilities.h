@@ -8,7 +8,7 @@
 
 namespace morvelo {
 
-// The small utilities of Part 1.3, mapped onto Linux as PLATFORM.md decides.
+// Small utilities of the shell integration, in their Linux form.
 // RegisterFileAssociation is in file_association.h.
 
 // The per-user configuration folder that stands in for the Windows directory,
@@ -31,14 +31,14 @@ std::string TempDirectory();
 // of this call. Never reports anything else.
 bool DeleteFileSilently(const std::string& path);
 
-// The build's version, "2.0.0.6" (the spec asks the executable's version
-// resource; ours is compiled in from the CMake project version).
+// The build's version, "2.0.0.6", compiled in from the CMake project version
+// (there is no version resource in an ELF executable).
 std::string GetFileVersionText();
 
 // The version as the status bar and the start screen show it: "版本：V2.0.0.6".
 std::string VersionDisplayText();
 
-// The spec ends every process of the given executable name. Morvelo ends only
+// Ends the program of the given executable name. Morvelo ends only
 // itself, and in an orderly way: when `name` equals this program's executable
 // file name or full path without regard to ASCII letter case (a Windows-style
 // ".exe" at the end of `name` is ignored), the handler registered with
