@@ -221,16 +221,19 @@ void TInputMemoPanel::ButtonCancelClick() {
 
 bool TInputMemoPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched != m_bar && watched != m_memo->viewport()) return QFrame::eventFilter(watched, event);
-  auto* mouse = static_cast<QMouseEvent*>(event);
+  // Only mouse events are QMouseEvents: cast after the type is known.
   switch (event->type()) {
-    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() == Qt::LeftButton) {
         m_dragging = true;
         m_drag_offset = mouse->globalPosition().toPoint() - pos();
       }
       break;
+    }
     case QEvent::MouseMove:
-      if (m_dragging) move(mouse->globalPosition().toPoint() - m_drag_offset);
+      if (m_dragging)
+        move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_drag_offset);
       break;
     case QEvent::MouseButtonRelease:
       m_dragging = false;
