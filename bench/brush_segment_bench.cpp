@@ -20,14 +20,14 @@
 
 namespace {
 
-using morvelo::TBitmap32;
-using morvelo::TColor32;
+using morvelo::Bitmap32;
+using morvelo::Color32;
 
 constexpr int kSize = 256;
 constexpr int kSubSegments = 5;
 constexpr float kStartWidth = 2.0f;
 constexpr float kEndWidth = 20.47f;
-constexpr TColor32 kInk = 0xFF010000u;  // black ink as the program stores it
+constexpr Color32 kInk = 0xFF010000u;  // black ink as the program stores it
 
 // The five sub-segments of a segment of `length` pixels from the bitmap's
 // centre, at an angle that crosses pixel boundaries unevenly.
@@ -57,16 +57,16 @@ Segment MakeSegment(double length) {
 }
 
 void BM_BrushSegment_Morvelo(benchmark::State& state) {
-  TBitmap32 bitmap(kSize, kSize);
+  Bitmap32 bitmap(kSize, kSize);
   bitmap.FillAll(0xFFFFFFFFu);
-  morvelo::TLine32 line;
-  line.SetLineEndStyle(morvelo::TLineEndStyle::Round);
+  morvelo::WideLine line;
+  line.SetEndStyle(morvelo::LineEndStyle::Round);
   const Segment segment = MakeSegment(double(state.range(0)));
   for (auto _ : state) {
     bitmap.BeginChanges();
     for (const SubSegment& p : segment.parts) {
-      const morvelo::TFixedPoint points[] = {morvelo::FixedPoint(p.x0, p.y0),
-                                             morvelo::FixedPoint(p.x1, p.y1)};
+      const morvelo::FixedPoint points[] = {morvelo::MakeFixedPoint(p.x0, p.y0),
+                                            morvelo::MakeFixedPoint(p.x1, p.y1)};
       line.SetLinePoints(points);
       line.DrawWideLine(&bitmap, kInk, p.width, 0);
     }
@@ -78,7 +78,7 @@ void BM_BrushSegment_Morvelo(benchmark::State& state) {
 BENCHMARK(BM_BrushSegment_Morvelo)->Arg(10)->Arg(40)->Arg(60);
 
 void BM_BrushSegment_Cairo(benchmark::State& state) {
-  TBitmap32 bitmap(kSize, kSize);
+  Bitmap32 bitmap(kSize, kSize);
   bitmap.FillAll(0xFFFFFFFFu);
   cairo_surface_t* surface =
       cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bitmap.Bits()),
@@ -105,7 +105,7 @@ BENCHMARK(BM_BrushSegment_Cairo)->Arg(10)->Arg(40)->Arg(60);
 
 #ifdef MORVELO_BENCH_QT
 void BM_BrushSegment_QPainter(benchmark::State& state) {
-  TBitmap32 bitmap(kSize, kSize);
+  Bitmap32 bitmap(kSize, kSize);
   bitmap.FillAll(0xFFFFFFFFu);
   QImage image(reinterpret_cast<uchar*>(bitmap.Bits()), kSize, kSize, kSize * 4,
                QImage::Format_ARGB32);

@@ -24,11 +24,11 @@ using namespace morvelo;
 
 constexpr int kWidth = 2480;
 constexpr int kHeight = 1754;
-constexpr TColor kPaper = 0xE6F0F5;  // warm white as a TColor
+constexpr ColorRef kPaper = 0xE6F0F5;  // warm white as a ColorRef
 
 struct BenchWork {
   WorkFileHeader header;
-  TBitmap32 picture;
+  Bitmap32 picture;
   std::vector<uint8_t> unpacked;  // header + BMP, what zlib packs
   std::vector<uint8_t> packed;    // our work file
 };
@@ -45,7 +45,7 @@ const BenchWork& Work() {
     w.header.GridCellSize = 100;
     w.header.GridColor = 255;
     // Brush strokes: wavy lines of changing width in black ink.
-    TDeviceCanvas& ink = canvas.DrawingLayer().Bitmap().DeviceCanvas();
+    DeviceCanvas& ink = canvas.DrawingLayer().Bitmap().Canvas();
     ink.Pen().SetColor(1);
     std::mt19937 random(11);
     for (int stroke = 0; stroke < 120; ++stroke) {
@@ -62,10 +62,10 @@ const BenchWork& Work() {
     w.picture = RenderCanvasPicture(canvas);
     // Paper texture: ±3 on each channel where the paper shows.
     for (int y = 0; y < kHeight; ++y) {
-      TColor32* row = w.picture.ScanLine(y);
+      Color32* row = w.picture.ScanLine(y);
       for (int x = 0; x < kWidth; ++x) {
         const int noise = int(random() % 7) - 3;
-        const TColor32 c = row[x];
+        const Color32 c = row[x];
         if (((c >> 16) & 0xFF) < 200) continue;  // ink and grid lines stay
         auto channel = [&](int shift) {
           return uint32_t(std::clamp(int((c >> shift) & 0xFF) + noise, 0, 255)) << shift;
@@ -161,7 +161,7 @@ void BM_JpegPreview_Direct(benchmark::State& state) {
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
       JSAMPROW row = reinterpret_cast<JSAMPROW>(
-          const_cast<TColor32*>(work.picture.ScanLine(int(info.next_scanline))));
+          const_cast<Color32*>(work.picture.ScanLine(int(info.next_scanline))));
       jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);

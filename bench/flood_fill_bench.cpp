@@ -32,12 +32,12 @@ void DrawFramedRegion(uint32_t* pixels) {
 int64_t RegionPixels() { return int64_t(kWidth - 2) * int64_t(kHeight - 2); }
 
 void BM_FloodFill_Morvelo(benchmark::State& state) {
-  morvelo::TBitmap32 bitmap(kWidth, kHeight);
+  morvelo::Bitmap32 bitmap(kWidth, kHeight);
   DrawFramedRegion(bitmap.Bits());
-  morvelo::TDeviceCanvas& canvas = bitmap.DeviceCanvas();
+  morvelo::DeviceCanvas& canvas = bitmap.Canvas();
   // The border mode fills whatever is not white, so every pass refills the
   // whole region, alternating the colour to keep the work honest.
-  morvelo::TColor colours[2] = {0x0000FF, 0x00FF00};
+  morvelo::ColorRef colours[2] = {0x0000FF, 0x00FF00};
   int pass = 0;
   for (auto _ : state) {
     canvas.Brush().SetColor(colours[pass++ & 1]);

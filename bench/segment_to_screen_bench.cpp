@@ -20,12 +20,12 @@ class QuietHost final : public DrawingHost {
  public:
   void SetCanvasCursor(CanvasCursor) override {}
   void FocusCanvas() override {}
-  void ShowSelectionBox(const TRect&) override {}
+  void ShowSelectionBox(const Rect&) override {}
   void HideSelectionBox() override {}
-  void ShowTextPanel(TPoint, TColor, TColor, int, bool) override {}
+  void ShowTextPanel(Point, ColorRef, ColorRef, int, bool) override {}
   void HideTextPanel() override {}
   bool TextPanelVisible() const override { return false; }
-  TPoint TextPanelPosition() const override { return {}; }
+  Point TextPanelPosition() const override { return {}; }
   std::vector<std::string> TextPanelLines() const override { return {}; }
   TextPanelFont TextPanelFontInfo() const override { return {}; }
   void ClearTextPanel() override {}
@@ -35,13 +35,13 @@ class QuietHost final : public DrawingHost {
   bool ShadowChecked() const override { return false; }
   bool TextInputHasFocus() const override { return false; }
   void PenSizeGlyphChanged(int) override {}
-  void ColorSamplesChanged(TColor) override {}
+  void ColorSamplesChanged(ColorRef) override {}
   void ShowPointerPosition(int, int) override {}
   void StoreSetting(const std::string&, const std::string&) override {}
   void OfferDriverDownload() override {}
   void ScrollCanvasBy(int) override {}
   void ScrollCanvasLines(int) override {}
-  TColor ResolveColor(TColor color) const override { return color; }
+  ColorRef ResolveColor(ColorRef color) const override { return color; }
 };
 
 void SegmentToScreen(benchmark::State& state, int width, int height) {
@@ -52,8 +52,8 @@ void SegmentToScreen(benchmark::State& state, int width, int height) {
   }
   QImage screen(width, height, QImage::Format_RGB32);
   const int stride = int(screen.bytesPerLine() / 4);
-  auto* pixels = reinterpret_cast<TColor32*>(screen.bits());
-  canvas.View().ComposeRect(TRect{0, 0, width, height}, pixels, stride);
+  auto* pixels = reinterpret_cast<Color32*>(screen.bits());
+  canvas.View().ComposeRect(Rect{0, 0, width, height}, pixels, stride);
   canvas.View().TakeDirtyRects();
 
   QuietHost host;
@@ -62,13 +62,13 @@ void SegmentToScreen(benchmark::State& state, int width, int height) {
   const int y = height / 2;
   const int x = width / 2;
   tools.State().LastWidth = 8;
-  tools.PaintBoxMouseDown(TMouseButton::mbLeft, x, y);
+  tools.PaintBoxMouseDown(MouseButton::Left, x, y);
   int step = 0;
   for (auto _ : state) {
     // Back and forth over the same short segment: a packet's worth of ink.
     const int to_x = x + ((step++ & 1) ? 0 : 24);
     tools.PaintBoxMouseMove(to_x, y + 6);
-    for (const TRect& r : canvas.View().TakeDirtyRects()) {
+    for (const Rect& r : canvas.View().TakeDirtyRects()) {
       canvas.View().ComposeRect(r, pixels + ptrdiff_t(r.Top) * stride + r.Left, stride);
     }
     benchmark::DoNotOptimize(pixels);

@@ -12,27 +12,27 @@ namespace morvelo::app {
 
 namespace {
 
-TMouseButton ButtonOf(Qt::MouseButton button) {
+MouseButton ButtonOf(Qt::MouseButton button) {
   switch (button) {
     case Qt::RightButton:
-      return TMouseButton::mbRight;
+      return MouseButton::Right;
     case Qt::MiddleButton:
-      return TMouseButton::mbMiddle;
+      return MouseButton::Middle;
     default:
-      return TMouseButton::mbLeft;
+      return MouseButton::Left;
   }
 }
 
-TShiftState ShiftOf(const QMouseEvent& event) {
-  TShiftState shift = 0;
+ShiftState ShiftOf(const QMouseEvent& event) {
+  ShiftState shift = 0;
   const Qt::KeyboardModifiers mods = event.modifiers();
-  if (mods & Qt::ShiftModifier) shift |= ssShift;
-  if (mods & Qt::AltModifier) shift |= ssAlt;
-  if (mods & Qt::ControlModifier) shift |= ssCtrl;
+  if (mods & Qt::ShiftModifier) shift |= kShiftKey;
+  if (mods & Qt::AltModifier) shift |= kAltKey;
+  if (mods & Qt::ControlModifier) shift |= kCtrlKey;
   const Qt::MouseButtons buttons = event.buttons();
-  if (buttons & Qt::LeftButton) shift |= ssLeft;
-  if (buttons & Qt::RightButton) shift |= ssRight;
-  if (buttons & Qt::MiddleButton) shift |= ssMiddle;
+  if (buttons & Qt::LeftButton) shift |= kLeftButtonHeld;
+  if (buttons & Qt::RightButton) shift |= kRightButtonHeld;
+  if (buttons & Qt::MiddleButton) shift |= kMiddleButtonHeld;
   return shift;
 }
 
@@ -64,7 +64,7 @@ CanvasView::CanvasView(QWidget* parent)
   setFixedSize(320, 240);
 }
 
-void CanvasView::SetView(TImage32* view) {
+void CanvasView::SetView(CanvasViewModel* view) {
   m_view = view;
   // The first change after a flush schedules the next one; the window also
   // flushes at the end of every input event so ink shows at once.
@@ -85,29 +85,29 @@ void CanvasView::CanvasRebuilt() {
     m_picture = QImage(w, h, QImage::Format_RGB32);
   }
   setFixedSize(w, h);
-  ShowSelection(TRect{});
+  ShowSelection(Rect{});
   m_view->TakeDirtyRects();
-  ComposeInto(TRect{0, 0, w, h});
+  ComposeInto(Rect{0, 0, w, h});
 }
 
-void CanvasView::ComposeInto(const TRect& rect) {
-  const TRect r{std::max(rect.Left, 0), std::max(rect.Top, 0),
-                std::min(rect.Right, m_picture.width()), std::min(rect.Bottom, m_picture.height())};
+void CanvasView::ComposeInto(const Rect& rect) {
+  const Rect r{std::max(rect.Left, 0), std::max(rect.Top, 0),
+               std::min(rect.Right, m_picture.width()), std::min(rect.Bottom, m_picture.height())};
   if (r.IsEmpty()) return;
   // The image was made for this canvas: its rows are whole pixels apart and
   // its pixels have the core's layout (0xAARRGGBB), opaque after composing.
   const int stride = int(m_picture.bytesPerLine() / 4);
-  auto* first = reinterpret_cast<TColor32*>(m_picture.bits()) + ptrdiff_t(r.Top) * stride + r.Left;
+  auto* first = reinterpret_cast<Color32*>(m_picture.bits()) + ptrdiff_t(r.Top) * stride + r.Left;
   m_view->ComposeRect(r, first, stride);
   update(QRect(r.Left, r.Top, r.Width(), r.Height()));
 }
 
 void CanvasView::Flush() {
   if (!m_view || m_picture.isNull()) return;
-  for (const TRect& rect : m_view->TakeDirtyRects()) ComposeInto(rect);
+  for (const Rect& rect : m_view->TakeDirtyRects()) ComposeInto(rect);
 }
 
-void CanvasView::ShowSelection(const TRect& rect) {
+void CanvasView::ShowSelection(const Rect& rect) {
   if (rect.IsEmpty()) {
     m_selected_box->hide();
     m_selected_box->setGeometry(0, 0, 0, 0);
@@ -124,7 +124,7 @@ void CanvasView::SetToolCursor(const QCursor& cursor) {
 }
 
 void CanvasView::UpdateCursor() {
-  const TCursor layer_cursor = m_view ? m_view->CurrentCursor() : kCursorDefault;
+  const CursorId layer_cursor = m_view ? m_view->CurrentCursor() : kCursorDefault;
   switch (layer_cursor) {
     case kCursorSizeAll:
       setCursor(Qt::SizeAllCursor);

@@ -9,7 +9,7 @@
 class QTabletEvent;
 
 namespace morvelo {
-class TImage32;
+class CanvasViewModel;
 }
 
 namespace morvelo::app {
@@ -26,7 +26,7 @@ class SelectionFrame : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 };
 
-// The canvas view `PaintBox`: shows the core's view (TImage32) at scale 1, one
+// The canvas view `PaintBox`: shows the core's view (CanvasViewModel) at scale 1, one
 // canvas pixel per device-independent pixel. It keeps one opaque image of the
 // whole canvas; the core composes only the rectangles it reports as changed
 // into that image, and Qt only blits it. Pointer events go to the core view in
@@ -39,7 +39,7 @@ class CanvasView : public QWidget {
   explicit CanvasView(QWidget* parent = nullptr);
 
   // Binds the view to `view` (not owned; must outlive this widget).
-  void SetView(TImage32* view);
+  void SetView(CanvasViewModel* view);
 
   // Takes the core view's size and recomposes everything.
   void CanvasRebuilt();
@@ -49,7 +49,7 @@ class CanvasView : public QWidget {
   void Flush();
 
   // Shows the frame at `rect`, or hides it when `rect` is empty.
-  void ShowSelection(const TRect& rect);
+  void ShowSelection(const Rect& rect);
   SelectionFrame* SelectedBox() const { return m_selected_box; }
 
   // The cursor of the current tool; the frame's handles show their own.
@@ -74,10 +74,10 @@ class CanvasView : public QWidget {
   void tabletEvent(QTabletEvent* event) override;
 
  private:
-  void ComposeInto(const TRect& rect);
+  void ComposeInto(const Rect& rect);
   void UpdateCursor();
 
-  TImage32* m_view = nullptr;
+  CanvasViewModel* m_view = nullptr;
   QImage m_picture;
   QCursor m_tool_cursor;
   bool m_flush_posted = false;

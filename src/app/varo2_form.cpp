@@ -69,7 +69,7 @@ namespace {
 namespace keys = setting_keys;
 
 // clWindow: the canvas colour of the placeholder and of the start canvas.
-constexpr TColor kWindowColor = RGBColor(255, 255, 255);
+constexpr ColorRef kWindowColor = RGBColor(255, 255, 255);
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -92,16 +92,14 @@ TVaro2Form::TVaro2Form(const QStringList& arguments, QWidget* parent) : QMainWin
   m_popup->setObjectName("MSNPopUp");
 
   m_tools = std::make_unique<ToolController>(m_canvas, *this, &m_tablet, &m_shape_renderer);
-  TImage32& view = m_canvas.View();
+  CanvasViewModel& view = m_canvas.View();
   m_paint_box->SetView(&view);
-  view.SetMouseDownHandler([this](TMouseButton b, TShiftState, int x, int y, TCustomLayer*) {
-    m_tools->ViewMouseDown(b, x, y);
-  });
+  view.SetMouseDownHandler(
+      [this](MouseButton b, ShiftState, int x, int y, Layer*) { m_tools->ViewMouseDown(b, x, y); });
   view.SetMouseMoveHandler(
-      [this](TShiftState, int x, int y, TCustomLayer*) { m_tools->ViewMouseMove(x, y); });
-  view.SetMouseUpHandler([this](TMouseButton b, TShiftState, int x, int y, TCustomLayer*) {
-    m_tools->ViewMouseUp(b, x, y);
-  });
+      [this](ShiftState, int x, int y, Layer*) { m_tools->ViewMouseMove(x, y); });
+  view.SetMouseUpHandler(
+      [this](MouseButton b, ShiftState, int x, int y, Layer*) { m_tools->ViewMouseUp(b, x, y); });
   m_paint_box->OnDblClick = [this] { m_tools->PaintBoxDblClick(); };
   m_paint_box->OnMouseWheel = [this](int steps_up, int delta) {
     PaintBoxMouseWheel(steps_up, delta);
@@ -416,7 +414,7 @@ void TVaro2Form::FormCreate(const QStringList& arguments) {
   state.ColorType =
       uint8_t(ReadColorIndexSetting(keys::kVaro2ToolsMyColorType, kPaletteDefaultIndex));
   state.CurrentColor = PaletteColor(state.ColorType);
-  state.Tool = TTool::Pointer;
+  state.Tool = ToolKind::Pointer;
   state.PressureDivisor = kDivisorPencil;
   state.ToolVariant = uint8_t(ReadIntSetting(keys::kShapeBrushStyle, 0, 0, 7));
   PaintGlyphs();
@@ -483,7 +481,7 @@ void TVaro2Form::ShowFileError(const QString& path, const Status& status) {
       (path + QStringLiteral("\n") + QString::fromStdString(status.error().message)).toStdString());
 }
 
-TBitmap32 TVaro2Form::FlattenedPicture() { return RenderCanvasPicture(m_canvas); }
+Bitmap32 TVaro2Form::FlattenedPicture() { return RenderCanvasPicture(m_canvas); }
 
 void TVaro2Form::NewFile() {
   m_tools->CommitPending();
@@ -656,7 +654,7 @@ void TVaro2Form::UpdateActions() {
   }
 }
 
-void TVaro2Form::SetupCanvas(int width, int height, TColor color) {
+void TVaro2Form::SetupCanvas(int width, int height, ColorRef color) {
   const Status status = m_canvas.SetupCanvas(width, height, color);
   m_paint_box->CanvasRebuilt();
   UpdateActions();
@@ -692,7 +690,7 @@ void TVaro2Form::ShowSystemMessage(const QString& text) {
 }
 
 void TVaro2Form::PaintGlyphs() {
-  const TColor color = m_tools->State().CurrentColor;
+  const ColorRef color = m_tools->State().CurrentColor;
   m_actions["tB_ColorMore"]->setIcon(
       ColorGlyph(QColor(RedOf(color), GreenOf(color), BlueOf(color))));
   m_actions["tB_SizeMore"]->setIcon(SizeGlyph(m_tools->State().PenSize));
@@ -701,7 +699,7 @@ void TVaro2Form::PaintGlyphs() {
                                                {"ColorGreenButton", 11},
                                                {"ColorBlackButton", 0}};
   for (const auto& [name, index] : quick) {
-    const TColor c = PaletteColor(index);
+    const ColorRef c = PaletteColor(index);
     if (QToolButton* button = Button(name)) {
       button->setIcon(ColorGlyph(QColor(RedOf(c), GreenOf(c), BlueOf(c))));
     }
@@ -775,7 +773,7 @@ void TVaro2Form::ButtonClick(const QString& name) {
   } else if (name == "actColorPad") {
     OpenColorPad(
         this, m_scroll_box, State().CurrentColor, [this] { m_tools->CommitPending(); },
-        [this](TColor color) {
+        [this](ColorRef color) {
           State().CurrentColor = color;
           State().ColorType = 0;
           PaintGlyphs();
@@ -914,11 +912,11 @@ void TVaro2Form::SetCanvasCursor(CanvasCursor cursor) {
 
 void TVaro2Form::FocusCanvas() { m_paint_box->setFocus(); }
 
-void TVaro2Form::ShowSelectionBox(const TRect& box) { m_paint_box->ShowSelection(box); }
+void TVaro2Form::ShowSelectionBox(const Rect& box) { m_paint_box->ShowSelection(box); }
 
-void TVaro2Form::HideSelectionBox() { m_paint_box->ShowSelection(TRect{}); }
+void TVaro2Form::HideSelectionBox() { m_paint_box->ShowSelection(Rect{}); }
 
-void TVaro2Form::ShowTextPanel(TPoint at, TColor background, TColor font_color, int point_size,
+void TVaro2Form::ShowTextPanel(Point at, ColorRef background, ColorRef font_color, int point_size,
                                bool reset_size) {
   m_text_panel->ShowAt(at, ResolveColor(background), ResolveColor(font_color),
                        std::max(point_size, 1), reset_size);
@@ -928,9 +926,7 @@ void TVaro2Form::HideTextPanel() { m_text_panel->hide(); }
 
 bool TVaro2Form::TextPanelVisible() const { return m_text_panel->isVisible(); }
 
-TPoint TVaro2Form::TextPanelPosition() const {
-  return TPoint{m_text_panel->x(), m_text_panel->y()};
-}
+Point TVaro2Form::TextPanelPosition() const { return Point{m_text_panel->x(), m_text_panel->y()}; }
 
 std::vector<std::string> TVaro2Form::TextPanelLines() const { return m_text_panel->Lines(); }
 
@@ -964,7 +960,7 @@ void TVaro2Form::PenSizeGlyphChanged(int pen_size) {
   m_actions["tB_SizeMore"]->setIcon(SizeGlyph(pen_size));
 }
 
-void TVaro2Form::ColorSamplesChanged(TColor) {
+void TVaro2Form::ColorSamplesChanged(ColorRef) {
   // The rectangle and circle buttons draw no colour sample of their own.
 }
 
@@ -992,7 +988,7 @@ void TVaro2Form::ScrollCanvasLines(int lines) {
   bar->setValue(bar->value() + lines * bar->singleStep());
 }
 
-TColor TVaro2Form::ResolveColor(TColor color) const {
+ColorRef TVaro2Form::ResolveColor(ColorRef color) const {
   if (color >= 0) return color;
   // System colours by their index in the low byte.
   const QPalette pal = palette();

@@ -50,7 +50,7 @@ class TVaro2Form : public QMainWindow, public DrawingHost {
   void EnableTools(bool enabled);
 
   // Builds a new canvas (placeholder, start canvas, new canvas, opened work).
-  void SetupCanvas(int width, int height, TColor color);
+  void SetupCanvas(int width, int height, ColorRef color);
 
   // Shows a sliding notification titled "系统消息".
   void ShowSystemMessage(const QString& text);
@@ -82,7 +82,7 @@ class TVaro2Form : public QMainWindow, public DrawingHost {
   void SetAsWallpaper();
   // The flattened picture of the canvas: colour, background, drawing and a
   // shown floating piece.
-  TBitmap32 FlattenedPicture();
+  Bitmap32 FlattenedPicture();
   // The name of the current work (UTF-8), as the status bar shows it.
   const std::string& WorkName() const { return m_work_name; }
   PublishAction& Publisher() { return *m_publish; }
@@ -116,13 +116,13 @@ class TVaro2Form : public QMainWindow, public DrawingHost {
   // DrawingHost.
   void SetCanvasCursor(CanvasCursor cursor) override;
   void FocusCanvas() override;
-  void ShowSelectionBox(const TRect& box) override;
+  void ShowSelectionBox(const Rect& box) override;
   void HideSelectionBox() override;
-  void ShowTextPanel(TPoint at, TColor background, TColor font_color, int point_size,
+  void ShowTextPanel(Point at, ColorRef background, ColorRef font_color, int point_size,
                      bool reset_size) override;
   void HideTextPanel() override;
   bool TextPanelVisible() const override;
-  TPoint TextPanelPosition() const override;
+  Point TextPanelPosition() const override;
   std::vector<std::string> TextPanelLines() const override;
   TextPanelFont TextPanelFontInfo() const override;
   void ClearTextPanel() override;
@@ -132,13 +132,13 @@ class TVaro2Form : public QMainWindow, public DrawingHost {
   bool ShadowChecked() const override;
   bool TextInputHasFocus() const override;
   void PenSizeGlyphChanged(int pen_size) override;
-  void ColorSamplesChanged(TColor color) override;
+  void ColorSamplesChanged(ColorRef color) override;
   void ShowPointerPosition(int x, int y) override;
   void StoreSetting(const std::string& key, const std::string& value) override;
   void OfferDriverDownload() override;
   void ScrollCanvasBy(int pixels) override;
   void ScrollCanvasLines(int lines) override;
-  TColor ResolveColor(TColor color) const override;
+  ColorRef ResolveColor(ColorRef color) const override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -172,7 +172,7 @@ class TVaro2Form : public QMainWindow, public DrawingHost {
   CanvasModel m_canvas;
   QtTabletDevice m_tablet;
   // Declared before the tools, which paint library shapes through it.
-  JvShapeRenderer m_shape_renderer;
+  LibraryShapePainter m_shape_renderer;
   std::unique_ptr<ToolController> m_tools;
   std::string m_work_name;
   PublishAction* m_publish = nullptr;

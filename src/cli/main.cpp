@@ -88,9 +88,9 @@ int ParseInt(const std::string& text, const std::string& what, long long low, lo
   return int(value);
 }
 
-// A decimal TColor: 0 to 0xFFFFFF, or a negative system colour.
-TColor ParseColor(const std::string& text, const std::string& what) {
-  return TColor(ParseInt(text, what, INT32_MIN, 0xFFFFFF));
+// A decimal ColorRef: 0 to 0xFFFFFF, or a negative system colour.
+ColorRef ParseColor(const std::string& text, const std::string& what) {
+  return ColorRef(ParseInt(text, what, INT32_MIN, 0xFFFFFF));
 }
 
 std::vector<std::string> SplitCommas(const std::string& text) {
@@ -147,7 +147,7 @@ std::string RequiredOutput(const Arguments& args, bool work_allowed) {
 // Writes the canvas as a work file or as a picture, by OUT's extension.
 int WriteResult(const std::string& out, const WorkFileHeader& header, const std::string& name,
                 CanvasModel& canvas) {
-  const TBitmap32 picture = RenderCanvasPicture(canvas);
+  const Bitmap32 picture = RenderCanvasPicture(canvas);
   const Status written = EndsWithNoCase(out, ".vnlf")
                              ? SaveWorkFile(out, header, name, canvas.CanvasColor(), picture)
                              : WritePictureFile(picture, out);

@@ -16,7 +16,7 @@ QString FromUtf8(std::string_view text) {
 
 }  // namespace
 
-QFont QtTextRasterizer::ToQFont(const TFont& font) {
+QFont QtTextRasterizer::ToQFont(const Font& font) {
   QFont qfont(QString::fromStdString(font.Name));
   qfont.setPixelSize(std::max(std::abs(font.PixelHeight()), 1));
   qfont.setBold(font.Bold);
@@ -26,13 +26,13 @@ QFont QtTextRasterizer::ToQFont(const TFont& font) {
   return qfont;
 }
 
-TTextExtent QtTextRasterizer::MeasureLine(const TFont& font, std::string_view utf8) const {
+TextExtent QtTextRasterizer::MeasureLine(const Font& font, std::string_view utf8) const {
   const QFontMetrics metrics(ToQFont(font));
-  return TTextExtent{metrics.horizontalAdvance(FromUtf8(utf8)), metrics.height()};
+  return TextExtent{metrics.horizontalAdvance(FromUtf8(utf8)), metrics.height()};
 }
 
-TTextMask QtTextRasterizer::RenderLine(const TFont& font, std::string_view utf8) const {
-  TTextMask mask;
+TextMask QtTextRasterizer::RenderLine(const Font& font, std::string_view utf8) const {
+  TextMask mask;
   const QString text = FromUtf8(utf8);
   if (text.isEmpty()) return mask;
   const QFont qfont = ToQFont(font);

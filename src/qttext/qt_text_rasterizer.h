@@ -9,14 +9,14 @@ namespace morvelo {
 // The core's text rasteriser on Qt's font engine: real font matching and
 // fallback, CJK shaping, anti-aliased coverage. Needs a QGuiApplication (the
 // command-line tool makes an offscreen one) and runs on its thread.
-class QtTextRasterizer final : public TTextRasterizer {
+class QtTextRasterizer final : public TextRasterizer {
  public:
-  TTextMask RenderLine(const TFont& font, std::string_view utf8) const override;
-  TTextExtent MeasureLine(const TFont& font, std::string_view utf8) const override;
+  TextMask RenderLine(const Font& font, std::string_view utf8) const override;
+  TextExtent MeasureLine(const Font& font, std::string_view utf8) const override;
 
   // The Qt font for `font`: its face name (through the substitutions), its
   // pixel height and its style.
-  static QFont ToQFont(const TFont& font);
+  static QFont ToQFont(const Font& font);
 };
 
 // Maps the Windows face names of the design ("宋体", "楷体_GB2312", ...) to

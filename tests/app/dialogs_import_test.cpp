@@ -123,8 +123,8 @@ class DialogsImportTest : public QObject {
     QCOMPARE(imported_name, std::string("page3"));
     QCOMPARE(canvas.Width(), 103);
     QCOMPARE(canvas.Height(), 83);
-    QCOMPARE(canvas.CanvasColor(), TColor(0x00FF00));
-    QCOMPARE(canvas.DrawingLayer().Bitmap().PixelAt(20, 20), TColor32(0xFFFF0000));  // red
+    QCOMPARE(canvas.CanvasColor(), ColorRef(0x00FF00));
+    QCOMPARE(canvas.DrawingLayer().Bitmap().PixelAt(20, 20), Color32(0xFFFF0000));  // red
   }
 
   void versionTwoIsRefused() {

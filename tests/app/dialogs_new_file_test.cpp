@@ -50,9 +50,9 @@ class DialogsNewFileTest : public QObject {
     QCOMPARE(form.cbCanvasList()->currentText(), QStringLiteral("1024 * 768"));
     const NewFileChoice choice = form.Choice();
     QCOMPARE(choice.ColorIndex, 39);
-    QCOMPARE(choice.CanvasColor, TColor(0xFFFFFF));
-    QCOMPARE(choice.GridColor, TColor(255));
-    QCOMPARE(choice.SteleColor, TColor(0));
+    QCOMPARE(choice.CanvasColor, ColorRef(0xFFFFFF));
+    QCOMPARE(choice.GridColor, ColorRef(255));
+    QCOMPARE(choice.SteleColor, ColorRef(0));
   }
 
   void checksRefuseAndStayOpen() {

@@ -47,7 +47,7 @@ namespace {
 
 quint64 DrawingFingerprint(TVaro2Form& form) {
   quint64 sum = 1469598103934665603ull;
-  const TBitmap32& ink = form.Canvas().DrawingLayer().Bitmap();
+  const Bitmap32& ink = form.Canvas().DrawingLayer().Bitmap();
   for (int y = 0; y < ink.Height(); ++y) {
     for (int x = 0; x < ink.Width(); ++x) sum = (sum ^ ink.PixelAt(x, y)) * 1099511628211ull;
   }
@@ -331,11 +331,11 @@ void MainWindowFilesTest::importsCoursewarePage() {
   QCOMPARE(form.Canvas().Width(), 160);
   QCOMPARE(form.Canvas().Height(), 120);
   QCOMPARE(form.Canvas().CanvasColor(), PaletteColor(27));
-  QCOMPARE(form.Canvas().DrawingLayer().Bitmap().PixelAt(30, 30), TColor32(0xFFFF0000));
+  QCOMPARE(form.Canvas().DrawingLayer().Bitmap().PixelAt(30, 30), Color32(0xFFFF0000));
   QCOMPARE(form.StatusBar()->Panel(4).Text(), QString::fromUtf8("名称：lesson"));
   QCOMPARE(form.PaintBox()->width(), 160);
   // The pencil is taken up afterwards.
-  QCOMPARE(int(form.State().Tool), int(TTool::Pen));
+  QCOMPARE(int(form.State().Tool), int(ToolKind::Pen));
   QCOMPARE(form.State().PressureDivisor, kDivisorPencil);
 }
 
@@ -371,19 +371,19 @@ void MainWindowFilesTest::libraryShapeDragPlacesAndHandsBack() {
   form.Button("actShape_1")->click();
   auto* chooser = form.findChild<TShapeBoxExForm*>();
   QVERIFY(chooser);
-  chooser->SampleClick(jstArrowRight);
-  QCOMPARE(int(form.State().Tool), int(TTool::LibraryShape));
+  chooser->SampleClick(int(LibraryShapeKind::ArrowRight));
+  QCOMPARE(int(form.State().Tool), int(ToolKind::LibraryShape));
   const quint64 before = DrawingFingerprint(form);
   Drag(form, QPoint(50, 50), QPoint(200, 150));
   QVERIFY(DrawingFingerprint(form) != before);
   // The arrow's outline fills the dragged box (fill style 0: outline only):
   // its shaft starts on the box's left side, its corners stay empty.
-  const TBitmap32& ink = form.Canvas().DrawingLayer().Bitmap();
+  const Bitmap32& ink = form.Canvas().DrawingLayer().Bitmap();
   QVERIFY((ink.PixelAt(50, 100) >> 24) > 0);
   QCOMPARE(ink.PixelAt(52, 52) >> 24, 0u);
   QCOMPARE(ink.PixelAt(100, 83) >> 24, 0u);
   QCOMPARE(ink.PixelAt(49, 100) >> 24, 0u);
-  QCOMPARE(int(form.State().Tool), int(TTool::Pointer));
+  QCOMPARE(int(form.State().Tool), int(ToolKind::Pointer));
 }
 
 void MainWindowFilesTest::textPanelTakesShortcutLetters() {
@@ -399,7 +399,7 @@ void MainWindowFilesTest::textPanelTakesShortcutLetters() {
   QTRY_VERIFY(memo->hasFocus());
   QTest::keyClicks(memo, "eqmg 1258");
   QCOMPARE(memo->toPlainText(), QString("eqmg 1258"));
-  QCOMPARE(int(form.State().Tool), int(TTool::Text));
+  QCOMPARE(int(form.State().Tool), int(ToolKind::Text));
   QCOMPARE(form.State().PenSize, pen_size);
 
   // OK draws the text into the drawing layer and hands back to the pointer.
@@ -407,7 +407,7 @@ void MainWindowFilesTest::textPanelTakesShortcutLetters() {
   panel->ButtonOkClick();
   QVERIFY(!panel->isVisible());
   QVERIFY(DrawingFingerprint(form) != before);
-  QCOMPARE(int(form.State().Tool), int(TTool::Pointer));
+  QCOMPARE(int(form.State().Tool), int(ToolKind::Pointer));
 }
 
 void MainWindowFilesTest::webLinksOpenTheirPages() {

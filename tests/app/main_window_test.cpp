@@ -28,7 +28,7 @@ namespace {
 // A cheap fingerprint of the drawing layer, to see whether a tool changed it.
 quint64 DrawingFingerprint(TVaro2Form& form) {
   quint64 sum = 1469598103934665603ull;
-  const TBitmap32& ink = form.Canvas().DrawingLayer().Bitmap();
+  const Bitmap32& ink = form.Canvas().DrawingLayer().Bitmap();
   for (int y = 0; y < ink.Height(); ++y) {
     for (int x = 0; x < ink.Width(); ++x) sum = (sum ^ ink.PixelAt(x, y)) * 1099511628211ull;
   }
@@ -50,7 +50,7 @@ void Drag(TVaro2Form& form, QPoint from, QPoint to) {
 // Ink rows in the drawing layer's column `x`.
 int InkHeight(TVaro2Form& form, int x) {
   int rows = 0;
-  const TBitmap32& ink = form.Canvas().DrawingLayer().Bitmap();
+  const Bitmap32& ink = form.Canvas().DrawingLayer().Bitmap();
   for (int y = 0; y < ink.Height(); ++y) {
     if ((ink.PixelAt(x, y) >> 24) > 128) ++rows;
   }
@@ -183,9 +183,9 @@ void MainWindowTest::commandLineWorkFile() {
   QString path = dir.path() + "/absent.vnlf";
   if (!file_name.isEmpty()) {
     path = dir.path() + "/" + file_name;
-    TBitmap32 picture;
+    Bitmap32 picture;
     picture.SetDimensions(64, 48);
-    picture.FillAll(Color32(200, 10, 10));
+    picture.FillAll(MakeColor32(200, 10, 10));
     WorkFileHeader header;
     header.BackgroundMode = kBackgroundPlain;
     QVERIFY(
@@ -215,15 +215,15 @@ void MainWindowTest::keysSelectToolsAndSizes_data() {
   QTest::addColumn<int>("divisor");
   QTest::addColumn<int>("brush_kind");
   // Starting from the pencil at size 3 with the brush kind of the fountain pen.
-  QTest::newRow("e eraser") << "e" << int(TTool::Eraser) << 3 << 2047 << 3;
-  QTest::newRow("q pencil") << "q" << int(TTool::Pen) << 3 << 2047 << 0;
-  QTest::newRow("m medium brush") << "m" << int(TTool::Pen) << 1 << 100 << 1;
-  QTest::newRow("g fountain pen") << "g" << int(TTool::Pen) << 2 << 680 << 3;
-  QTest::newRow("2 is a size, not the small brush") << "2" << int(TTool::Pen) << 2 << 2047 << 3;
-  QTest::newRow("8 size") << "8" << int(TTool::Pen) << 8 << 2047 << 3;
-  QTest::newRow("upper case does nothing") << "E" << int(TTool::Pointer) << 3 << 2047 << 3;
-  QTest::newRow("9 does nothing") << "9" << int(TTool::Pointer) << 3 << 2047 << 3;
-  QTest::newRow("0 does nothing") << "0" << int(TTool::Pointer) << 3 << 2047 << 3;
+  QTest::newRow("e eraser") << "e" << int(ToolKind::Eraser) << 3 << 2047 << 3;
+  QTest::newRow("q pencil") << "q" << int(ToolKind::Pen) << 3 << 2047 << 0;
+  QTest::newRow("m medium brush") << "m" << int(ToolKind::Pen) << 1 << 100 << 1;
+  QTest::newRow("g fountain pen") << "g" << int(ToolKind::Pen) << 2 << 680 << 3;
+  QTest::newRow("2 is a size, not the small brush") << "2" << int(ToolKind::Pen) << 2 << 2047 << 3;
+  QTest::newRow("8 size") << "8" << int(ToolKind::Pen) << 8 << 2047 << 3;
+  QTest::newRow("upper case does nothing") << "E" << int(ToolKind::Pointer) << 3 << 2047 << 3;
+  QTest::newRow("9 does nothing") << "9" << int(ToolKind::Pointer) << 3 << 2047 << 3;
+  QTest::newRow("0 does nothing") << "0" << int(ToolKind::Pointer) << 3 << 2047 << 3;
 }
 
 void MainWindowTest::keysSelectToolsAndSizes() {
@@ -231,7 +231,7 @@ void MainWindowTest::keysSelectToolsAndSizes() {
   MakeReadyWindow();
   TVaro2Form& form = *m_form;
   DrawingState& state = form.State();
-  state.Tool = TTool::Pointer;
+  state.Tool = ToolKind::Pointer;
   state.PenSize = 3;
   state.BrushKind = 3;
   state.PressureDivisor = 2047;

@@ -64,7 +64,7 @@ class PalettesPopupsTest : public QObject {
   void colourPopupChoiceIsQueuedAndStored() {
     TVaro2Form form({});
     form.resize(972, 594);
-    QCOMPARE(form.State().CurrentColor, TColor(0xFF0000));  // fresh settings: blue
+    QCOMPARE(form.State().CurrentColor, ColorRef(0xFF0000));  // fresh settings: blue
     QCOMPARE(int(form.State().PenSize), 2);
     QToolButton* more = form.Button("ButtonColorMore");
     TColorBoxPlayForm* popup = OpenColorBox(&form, more, ColorLinks(form));
@@ -76,16 +76,16 @@ class PalettesPopupsTest : public QObject {
     QCOMPARE(form.findChildren<TColorBoxPlayForm*>().size(), 1);
 
     QPointer<TColorBoxPlayForm> guard(popup);
-    QCOMPARE(int(form.State().Tool), int(TTool::Pointer));
+    QCOMPARE(int(form.State().Tool), int(ToolKind::Pointer));
     popup->PanelClick(0);  // "黑色"
     // The colour travels as a posted message: nothing changed yet.
-    QCOMPARE(form.State().CurrentColor, TColor(0xFF0000));
+    QCOMPARE(form.State().CurrentColor, ColorRef(0xFF0000));
     QCOMPARE(more->property("Tag").toInt(), 0);
     Settle();
     QVERIFY(!guard);
-    QCOMPARE(form.State().CurrentColor, TColor(1));
+    QCOMPARE(form.State().CurrentColor, ColorRef(1));
     QCOMPARE(int(form.State().ColorType), 0);
-    QCOMPARE(int(form.State().Tool), int(TTool::Pen));  // the pointer gave way to the pencil
+    QCOMPARE(int(form.State().Tool), int(ToolKind::Pen));  // the pointer gave way to the pencil
     QCOMPARE(Setting("Varo2ToolsMyColor"), std::string("1"));
     QCOMPARE(Setting("Varo2ToolsMyColorType"), std::string("0"));
   }
@@ -135,7 +135,7 @@ class PalettesPopupsTest : public QObject {
     TVaro2Form form({});
     form.resize(972, 594);
     QToolButton* line_more = form.Button("ButtonLineMore");
-    form.State().Tool = TTool::Airbrush;
+    form.State().Tool = ToolKind::Airbrush;
     TLineSizeBoxPlayForm* popup = OpenLineSizeBox(&form, line_more, SizeLinks(form));
     QVERIFY(popup);
     // Right edges aligned, tops equal.
@@ -146,7 +146,7 @@ class PalettesPopupsTest : public QObject {
     popup->SpeedButton1Click(8);
     // No event processing needed: the size is in force at once.
     QCOMPARE(int(form.State().PenSize), 8);
-    QCOMPARE(int(form.State().Tool), int(TTool::Pen));
+    QCOMPARE(int(form.State().Tool), int(ToolKind::Pen));
     QCOMPARE(Setting("Varo2ToolsPenSize"), std::string("8"));
     QVERIFY(!form.Tablet().IsEnabled());
     QCOMPARE(line_more->iconSize(), QSize(24, 8));
@@ -165,7 +165,7 @@ class PalettesPopupsTest : public QObject {
     });
     QVERIFY(PickPaletteColor(&panel));
     QCOMPARE(PanelTag(&panel), 16);
-    QCOMPARE(PanelColorValue(&panel), TColor(0x0000FF));
+    QCOMPARE(PanelColorValue(&panel), ColorRef(0x0000FF));
   }
 
   void chartFollowsItsDescription() {
@@ -192,12 +192,12 @@ class PalettesPopupsTest : public QObject {
     host.resize(800, 600);
     auto* scroll_box = new QWidget(&host);
     scroll_box->setGeometry(40, 60, 700, 500);
-    std::vector<TColor> applied;
-    auto apply = [&applied](TColor c) { applied.push_back(c); };
+    std::vector<ColorRef> applied;
+    auto apply = [&applied](ColorRef c) { applied.push_back(c); };
     QPointer<TColorPadForm> first = OpenColorPad(&host, scroll_box, 0xFF0000, {}, apply);
     QCOMPARE(first->parentWidget(), scroll_box);
     QCOMPARE(first->pos(), QPoint(700 - first->width() - 20, 10));
-    QCOMPARE(first->PreviewColor(), TColor(0xFF0000));
+    QCOMPARE(first->PreviewColor(), ColorRef(0xFF0000));
 
     // Only green to 10: the sliders do not start from the current colour.
     first->G()->setValue(10);

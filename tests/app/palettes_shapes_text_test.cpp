@@ -36,7 +36,7 @@ class PalettesShapesTextTest : public QObject {
     TjvShape arrow;
     arrow.resize(30, 30);
     JvShapeStyle style;
-    style.Kind = jstArrowRight;
+    style.Kind = int(LibraryShapeKind::ArrowRight);
     style.PenColor = style.BrushColor = Qt::black;
     arrow.SetStyle(style);
     const QImage picture = arrow.Picture();
@@ -56,7 +56,7 @@ class PalettesShapesTextTest : public QObject {
     // bottom; fill style 0 leaves only the outline.
     TjvShape ramp;
     ramp.resize(60, 60);
-    style.Kind = jstRectangle;
+    style.Kind = int(LibraryShapeKind::Rectangle);
     style.PenColor = style.BrushColor = Qt::red;
     style.Gradient = true;
     style.GradientColor = Qt::white;
@@ -72,7 +72,7 @@ class PalettesShapesTextTest : public QObject {
     QCOMPARE(ramp_picture.pixelColor(30, 30).alpha(), 0);
     QCOMPARE(ramp_picture.pixelColor(0, 30), QColor(Qt::red));
 
-    ramp.SetShape(kJvShapeKindCount);  // outside the library: nothing
+    ramp.SetShape(kLibraryShapeCount);  // outside the library: nothing
     QVERIFY(ramp.Picture().pixelColor(0, 30).alpha() == 0);
   }
 
@@ -82,7 +82,7 @@ class PalettesShapesTextTest : public QObject {
     auto* button = new QPushButton(&host);
     button->setGeometry(3, 250, 28, 26);
     DrawingState state;
-    state.Tool = TTool::Pen;
+    state.Tool = ToolKind::Pen;
     state.ToolVariant = 4;
     state.PenSize = 5;
     bool cross = false;
@@ -104,7 +104,7 @@ class PalettesShapesTextTest : public QObject {
 
     chooser->SampleClick(13);
     QCOMPARE(int(state.ShapeKind), 13);
-    QCOMPARE(int(state.Tool), int(TTool::LibraryShape));
+    QCOMPARE(int(state.Tool), int(ToolKind::LibraryShape));
     QVERIFY(cross);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!chooser);
@@ -136,12 +136,12 @@ class PalettesShapesTextTest : public QObject {
   void textPanel() {
     QWidget view;
     view.resize(600, 400);
-    TPoint drawn_at{-1, -1};
+    Point drawn_at{-1, -1};
     std::vector<std::string> drawn_lines;
-    TColor drawn_color = 0;
+    ColorRef drawn_color = 0;
     TInputMemoPanel::Links links;
-    links.draw_text = [&](TPoint at, const std::vector<std::string>& lines, const QFont&,
-                          TColor color) {
+    links.draw_text = [&](Point at, const std::vector<std::string>& lines, const QFont&,
+                          ColorRef color) {
       drawn_at = at;
       drawn_lines = lines;
       drawn_color = color;
@@ -175,13 +175,13 @@ class PalettesShapesTextTest : public QObject {
     QCOMPARE(drawn_at.X, 132);
     QCOMPARE(drawn_at.Y, 142);
     QCOMPARE(drawn_lines, (std::vector<std::string>{"eqmg 1258", "x"}));
-    QCOMPARE(drawn_color, TColor(0x000001));  // black on white, nudged off 0
+    QCOMPARE(drawn_color, ColorRef(0x000001));  // black on white, nudged off 0
     QVERIFY(panel.isHidden());
     QVERIFY(panel.InputMemo()->toPlainText().isEmpty());
     QCOMPARE(pointer_clicks, 2);
 
     // The host's view of the panel: lines as typed, font with its styles.
-    panel.ShowAt(TPoint{5, 6}, 0x808080, 0x7F7F7F, 11, true);
+    panel.ShowAt(Point{5, 6}, 0x808080, 0x7F7F7F, 11, true);
     QCOMPARE(panel.size(), QSize(260, 68));
     QTest::keyClicks(panel.InputMemo(), "ab");
     panel.ToggleBold();
@@ -189,7 +189,7 @@ class PalettesShapesTextTest : public QObject {
     QCOMPARE(panel.Lines(), (std::vector<std::string>{"ab"}));
     const TextPanelFont font = panel.FontInfo();
     QVERIFY(font.Bold && font.Underline && !font.Italic);
-    QCOMPARE(font.Color, TColor(0x7F7F7F));
+    QCOMPARE(font.Color, ColorRef(0x7F7F7F));
     QCOMPARE(font.PointSize, 11);
     panel.Clear();
 

@@ -184,14 +184,14 @@ TNewFileForm::TNewFileForm(QWidget* parent, QSize scroll_box_size)
   m_columns->setText(Setting(keys::kEMCol, keys::kDefaultEMCol));
   m_cell->setText(Setting(keys::kEMValue, keys::kDefaultEMValue));
   SetPanelColor(m_grid_color,
-                TColor(LenientToInt(ReadSetting(keys::kEMColor, keys::kDefaultEMColor), 255)));
+                ColorRef(LenientToInt(ReadSetting(keys::kEMColor, keys::kDefaultEMColor), 255)));
   const QString mode = Setting(keys::kRbBGMode, keys::kDefaultRbBGMode);
   SelectMode(mode == "1" ? 1 : mode == "2" ? 2 : 3);
   m_stele_spacing->setText(Setting(keys::kEHValue, keys::kDefaultEHValue));
   m_stele_layout->setCurrentIndex(
       std::clamp(LenientToInt(ReadSetting(keys::kEHType, keys::kDefaultEHType), 0), 0, 2));
   SetPanelColor(m_stele_color,
-                TColor(LenientToInt(ReadSetting(keys::kEHColor, keys::kDefaultEHColor), 0)));
+                ColorRef(LenientToInt(ReadSetting(keys::kEHColor, keys::kDefaultEHColor), 0)));
 }
 
 QRadioButton* TNewFileForm::rbBGMode(int mode) const {

@@ -18,14 +18,14 @@ namespace morvelo::app {
 struct NewFileChoice {
   QString Name;
   int ColorIndex = 39;
-  TColor CanvasColor = 0xFFFFFF;
+  ColorRef CanvasColor = 0xFFFFFF;
   int Width = 1;
   int Height = 1;
   int Mode = 1;  // 1 plain "无格式", 2 grid "米字格", 3 stele "横竖碑"
   int GridRows = 1, GridColumns = 1, GridCell = 1;
-  TColor GridColor = 255;
+  ColorRef GridColor = 255;
   int SteleLayout = 0, SteleSpacing = 1;
-  TColor SteleColor = 0;
+  ColorRef SteleColor = 0;
 };
 
 // The new-canvas dialog: the work name, the canvas colour, the size with its

@@ -18,7 +18,7 @@ constexpr int kSampleTops[8] = {5, 35, 66, 97, 128, 159, 190, 221};
 
 }  // namespace
 
-TBrushStyleForm::TBrushStyleForm(QWidget* parent, TColor sample_color,
+TBrushStyleForm::TBrushStyleForm(QWidget* parent, ColorRef sample_color,
                                  std::function<void(int)> on_fill_style)
     : TPaletteForm(parent, kFormName, QStringLiteral("图案填充"), QSize(123, 278)),
       m_on_fill_style(std::move(on_fill_style)) {
@@ -78,7 +78,7 @@ void TBrushStyleForm::Shape8MouseUp(int fill_style) {
   }
 }
 
-TBrushStyleForm* OpenBrushStyle(QWidget* main_window, QWidget* button, TColor current_color,
+TBrushStyleForm* OpenBrushStyle(QWidget* main_window, QWidget* button, ColorRef current_color,
                                 std::function<void(int)> on_fill_style) {
   if (auto* open = FindPalette<TBrushStyleForm>(main_window, TBrushStyleForm::kFormName)) {
     Q_UNUSED(open);

@@ -25,12 +25,12 @@ class TBrushStyleForm : public TPaletteForm {
   static constexpr const char* kFormName = "BrushStyleForm";
 
   // `sample_color` is the drawing colour the samples are shown in.
-  TBrushStyleForm(QWidget* parent, TColor sample_color, std::function<void(int)> on_fill_style);
+  TBrushStyleForm(QWidget* parent, ColorRef sample_color, std::function<void(int)> on_fill_style);
 
   QCheckBox* pLineSizeDisplayTrue() const { return m_keep; }
   TjvShape* Sample(int fill_style) const { return m_samples.value(fill_style); }
   // The sample background, from "CanvasBGColor".
-  TColor SampleBackground() const { return m_background; }
+  ColorRef SampleBackground() const { return m_background; }
 
   // A click on the sample of `fill_style`.
   void Shape8MouseUp(int fill_style);
@@ -42,12 +42,12 @@ class TBrushStyleForm : public TPaletteForm {
   std::function<void(int)> m_on_fill_style;
   QVector<TjvShape*> m_samples;
   QCheckBox* m_keep;
-  TColor m_background;
+  ColorRef m_background;
 };
 
 // `ButtonBrushStyleClick`: does nothing while the dialog is open; otherwise
 // opens it non-modally with its top-left corner on `button`'s.
-TBrushStyleForm* OpenBrushStyle(QWidget* main_window, QWidget* button, TColor current_color,
+TBrushStyleForm* OpenBrushStyle(QWidget* main_window, QWidget* button, ColorRef current_color,
                                 std::function<void(int)> on_fill_style);
 
 }  // namespace morvelo::app

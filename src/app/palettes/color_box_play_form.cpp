@@ -26,11 +26,11 @@ void SetBevel(QFrame* panel, bool raised) {
 
 int PanelTag(const QWidget* panel) { return panel ? panel->property("Tag").toInt() : 0; }
 
-TColor PanelColorValue(const QWidget* panel) {
-  return panel ? TColor(panel->property("Color").toUInt()) : 0;
+ColorRef PanelColorValue(const QWidget* panel) {
+  return panel ? ColorRef(panel->property("Color").toUInt()) : 0;
 }
 
-void SetPanelColor(QWidget* panel, TColor color, int tag) {
+void SetPanelColor(QWidget* panel, ColorRef color, int tag) {
   if (!panel) return;
   panel->setProperty("Color", uint(color));
   if (tag >= 0) panel->setProperty("Tag", tag);

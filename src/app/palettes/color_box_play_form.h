@@ -83,7 +83,7 @@ bool PickPaletteColor(QWidget* panel);
 
 // The table index a colour panel holds in its "Tag" property, and its colour.
 int PanelTag(const QWidget* panel);
-TColor PanelColorValue(const QWidget* panel);
-void SetPanelColor(QWidget* panel, TColor color, int tag = -1);
+ColorRef PanelColorValue(const QWidget* panel);
+void SetPanelColor(QWidget* panel, ColorRef color, int tag = -1);
 
 }  // namespace morvelo::app

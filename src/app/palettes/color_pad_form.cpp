@@ -39,8 +39,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int top,
 
 }  // namespace
 
-TColorPadForm::TColorPadForm(QWidget* parent, TColor current,
-                             std::function<void(TColor)> apply_mixer_color)
+TColorPadForm::TColorPadForm(QWidget* parent, ColorRef current,
+                             std::function<void(ColorRef)> apply_mixer_color)
     : TPaletteForm(parent, kFormName, QStringLiteral("颜色面板"), QSize(144, 295)),
       m_apply(std::move(apply_mixer_color)) {
   // Closing only hides the mixer; the next opening frees it.
@@ -80,7 +80,7 @@ TColorPadForm::TColorPadForm(QWidget* parent, TColor current,
   connect(m_other, &QPushButton::clicked, this, &TColorPadForm::SpeedButton1Click);
 }
 
-void TColorPadForm::SetPreview(TColor color) {
+void TColorPadForm::SetPreview(ColorRef color) {
   m_preview = color;
   QPalette pal = m_panel_color_value->palette();
   pal.setColor(QPalette::Window, ToQColor(color));
@@ -88,7 +88,7 @@ void TColorPadForm::SetPreview(TColor color) {
 }
 
 void TColorPadForm::RChange() {
-  const TColor color = RGBColor(m_r->value(), m_g->value(), m_b->value());
+  const ColorRef color = RGBColor(m_r->value(), m_g->value(), m_b->value());
   SetPreview(color);
   if (m_apply) m_apply(color);
 }
@@ -99,7 +99,7 @@ void TColorPadForm::RzTrackBar1Change(int position) {
   base.getHslF(&hue, &saturation, &lightness);
   if (hue < 0) hue = 0;  // a grey has no hue
   const QColor shaded = QColor::fromHslF(hue, saturation, float(position) / 127.0f);
-  const TColor color = FromQColor(shaded);
+  const ColorRef color = FromQColor(shaded);
   SetPreview(color);
   if (m_apply) m_apply(color);
 }
@@ -107,7 +107,7 @@ void TColorPadForm::RzTrackBar1Change(int position) {
 void TColorPadForm::ImageColorMouseDown(QPoint point) {
   if (!m_chart.rect().contains(point)) return;
   const QRgb pixel = m_chart.pixel(point);
-  const TColor color = RGBColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
+  const ColorRef color = RGBColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
   SetPreview(color);
   m_base = color;
   {
@@ -145,9 +145,9 @@ void TColorPadForm::closeEvent(QCloseEvent* event) {
   hide();
 }
 
-TColorPadForm* OpenColorPad(QWidget* main_window, QWidget* scroll_box, TColor current,
+TColorPadForm* OpenColorPad(QWidget* main_window, QWidget* scroll_box, ColorRef current,
                             const std::function<void()>& commit_pending,
-                            std::function<void(TColor)> apply_mixer_color) {
+                            std::function<void(ColorRef)> apply_mixer_color) {
   if (commit_pending) commit_pending();
   // The mixer lives inside the scroll box, so look there as well as among the
   // main window's own children.

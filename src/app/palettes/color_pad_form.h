@@ -27,7 +27,7 @@ class TColorPadForm : public TPaletteForm {
 
   // `current` is the drawing colour at opening: the preview and the base
   // colour start from it; the sliders start at 0.
-  TColorPadForm(QWidget* parent, TColor current, std::function<void(TColor)> apply_mixer_color);
+  TColorPadForm(QWidget* parent, ColorRef current, std::function<void(ColorRef)> apply_mixer_color);
 
   QSlider* R() const { return m_r; }
   QSlider* G() const { return m_g; }
@@ -35,8 +35,8 @@ class TColorPadForm : public TPaletteForm {
   QSlider* RzTrackBar1() const { return m_lightness; }
   QLabel* ImageColor() const { return m_image; }
   QPushButton* SpeedButton1() const { return m_other; }
-  TColor PreviewColor() const { return m_preview; }
-  TColor BaseColor() const { return m_base; }
+  ColorRef PreviewColor() const { return m_preview; }
+  ColorRef BaseColor() const { return m_base; }
 
   // A press on the chart at chart pixel `point`.
   void ImageColorMouseDown(QPoint point);
@@ -50,9 +50,9 @@ class TColorPadForm : public TPaletteForm {
  private:
   void RChange();
   void RzTrackBar1Change(int position);
-  void SetPreview(TColor color);
+  void SetPreview(ColorRef color);
 
-  std::function<void(TColor)> m_apply;
+  std::function<void(ColorRef)> m_apply;
   QWidget* m_panel_color_value;
   QSlider* m_lightness;
   QLabel* m_image;
@@ -61,15 +61,15 @@ class TColorPadForm : public TPaletteForm {
   QSlider* m_b;
   QPushButton* m_other;
   QImage m_chart;
-  TColor m_preview = 0;
-  TColor m_base = 0;
+  ColorRef m_preview = 0;
+  ColorRef m_base = 0;
 };
 
 // `actColorPadExecute`: frees any earlier mixer of `main_window`, then shows a
 // new one inside `scroll_box` at its top-right corner (top 10, 20 pixels in
 // from the right).
-TColorPadForm* OpenColorPad(QWidget* main_window, QWidget* scroll_box, TColor current,
+TColorPadForm* OpenColorPad(QWidget* main_window, QWidget* scroll_box, ColorRef current,
                             const std::function<void()>& commit_pending,
-                            std::function<void(TColor)> apply_mixer_color);
+                            std::function<void(ColorRef)> apply_mixer_color);
 
 }  // namespace morvelo::app

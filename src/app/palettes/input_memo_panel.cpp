@@ -87,14 +87,14 @@ QPushButton* TInputMemoPanel::Button(const char* name) const {
   return m_bar->findChild<QPushButton*>(QString::fromUtf8(name));
 }
 
-void TInputMemoPanel::SetMemoColors(TColor background, TColor text) {
+void TInputMemoPanel::SetMemoColors(ColorRef background, ColorRef text) {
   QPalette pal = m_memo->palette();
   pal.setColor(QPalette::Base, ToQColor(background));
   pal.setColor(QPalette::Text, ToQColor(text));
   m_memo->setPalette(pal);
 }
 
-void TInputMemoPanel::PressAt(QPoint at, TColor canvas_color) {
+void TInputMemoPanel::PressAt(QPoint at, ColorRef canvas_color) {
   m_canvas_color = canvas_color;
   SetMemoColors(canvas_color, InverseColor(canvas_color));
   QFont font = m_memo->font();
@@ -111,7 +111,7 @@ void TInputMemoPanel::PressAt(QPoint at, TColor canvas_color) {
   m_memo->setFocus();
 }
 
-void TInputMemoPanel::ShowAt(TPoint at, TColor background, TColor font_color, int point_size,
+void TInputMemoPanel::ShowAt(Point at, ColorRef background, ColorRef font_color, int point_size,
                              bool reset_size) {
   m_canvas_color = background;
   SetMemoColors(background, font_color);
@@ -169,10 +169,10 @@ void TInputMemoPanel::CommitText() {
     hide();
     return;
   }
-  const TColor font_color = FromQColor(m_memo->palette().color(QPalette::Text));
-  const TColor ink = TextInkColor(font_color, m_canvas_color);
+  const ColorRef font_color = FromQColor(m_memo->palette().color(QPalette::Text));
+  const ColorRef ink = TextInkColor(font_color, m_canvas_color);
   const std::vector<std::string> lines = Lines();
-  if (m_links.draw_text) m_links.draw_text(TPoint{x() + 2, y() + 2}, lines, m_memo->font(), ink);
+  if (m_links.draw_text) m_links.draw_text(Point{x() + 2, y() + 2}, lines, m_memo->font(), ink);
   m_memo->clear();
   hide();
 }

@@ -26,8 +26,8 @@ class TInputMemoPanel : public QFrame {
   struct Links {
     // Draws `lines` (UTF-8) at `at` in `font` and `color` into the drawing
     // layer (DrawTextLines with the layer's TextFont set from the font).
-    std::function<void(TPoint at, const std::vector<std::string>& lines, const QFont& font,
-                       TColor color)>
+    std::function<void(Point at, const std::vector<std::string>& lines, const QFont& font,
+                       ColorRef color)>
         draw_text;
     // OK runs the main window's CommitPending (which calls CommitText while
     // the text tool is current); both OK and Cancel then click the pointer.
@@ -51,7 +51,7 @@ class TInputMemoPanel : public QFrame {
 
   // A press of the text tool at canvas point `at` on a canvas of colour
   // `canvas_color`: memo colours and size, position, and show.
-  void PressAt(QPoint at, TColor canvas_color);
+  void PressAt(QPoint at, ColorRef canvas_color);
   // Resizes the panel to its text.
   void FitTextPanel();
   // The text-commit step: draws the trimmed text at the panel's position + 2
@@ -62,7 +62,7 @@ class TInputMemoPanel : public QFrame {
   // controller runs the press and the commit itself: show at `at` with the
   // memo's colours and size (and the empty size when `reset_size`), the
   // memo's lines as typed, its font, and clearing it.
-  void ShowAt(TPoint at, TColor background, TColor font_color, int point_size, bool reset_size);
+  void ShowAt(Point at, ColorRef background, ColorRef font_color, int point_size, bool reset_size);
   std::vector<std::string> Lines() const;
   TextPanelFont FontInfo() const;
   void Clear();
@@ -79,12 +79,12 @@ class TInputMemoPanel : public QFrame {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void SetMemoColors(TColor background, TColor text);
+  void SetMemoColors(ColorRef background, ColorRef text);
 
   Links m_links;
   QPlainTextEdit* m_memo;
   QFrame* m_bar;
-  TColor m_canvas_color = 0xFFFFFF;
+  ColorRef m_canvas_color = 0xFFFFFF;
   bool m_dragging = false;
   QPoint m_drag_offset;
 };

@@ -11,7 +11,9 @@ namespace morvelo::app {
 
 namespace {
 
-TColor ToTColor(const QColor& color) { return RGBColor(color.red(), color.green(), color.blue()); }
+ColorRef ToTColor(const QColor& color) {
+  return RGBColor(color.red(), color.green(), color.blue());
+}
 
 }  // namespace
 
@@ -43,18 +45,18 @@ void TjvShape::SetFillStyle(int fill_style) {
 QImage TjvShape::Picture() const {
   const int w = std::max(width(), 1);
   const int h = std::max(height(), 1);
-  TBitmap32 bitmap;
+  Bitmap32 bitmap;
   bitmap.SetDimensions(w, h);  // all transparent
   ShapeStyle style;
   style.Kind = m_style.Kind;
   style.PenColor = ToTColor(m_style.PenColor);
   style.PenWidth = m_style.PenWidth;
   style.BrushColor = ToTColor(m_style.BrushColor);
-  style.BrushStyle = FillStyleBrush(m_style.FillStyle).value_or(TBrushStyle::bsClear);
+  style.BrushStyle = FillStyleBrush(m_style.FillStyle).value_or(BrushStyle::Clear);
   style.Gradient = m_style.Gradient;
   style.GradientColor = ToTColor(m_style.GradientColor);
   // A kind outside the library paints nothing: the sample stays empty.
-  (void)PaintLibraryShape(bitmap, TRect{0, 0, w, h}, style);
+  (void)PaintLibraryShape(bitmap, Rect{0, 0, w, h}, style);
   // The bitmap's pixels are 32-bit ARGB words, the layout of Format_ARGB32;
   // the copy detaches the picture from the bitmap, which goes away here.
   return QImage(reinterpret_cast<const uchar*>(bitmap.Bits()), w, h, w * 4, QImage::Format_ARGB32)

@@ -11,7 +11,7 @@ namespace morvelo::app {
 // optional vertical gradient from the brush colour (top) to `GradientColor`
 // (bottom) that replaces the fill.
 struct JvShapeStyle {
-  int Kind = jstRectangle;  // 0..68; another number draws nothing
+  int Kind = int(LibraryShapeKind::Rectangle);  // 0..68; another number draws nothing
   QColor PenColor = Qt::black;
   int PenWidth = 1;
   QColor BrushColor = Qt::white;

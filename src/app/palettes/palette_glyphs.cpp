@@ -29,11 +29,11 @@ void SetGlyph(QAbstractButton* button, const QPixmap& pixmap) {
 
 }  // namespace
 
-QPixmap ColorGlyphPixmap(TColor color) { return Bar(24, 15, ToQColor(color)); }
+QPixmap ColorGlyphPixmap(ColorRef color) { return Bar(24, 15, ToQColor(color)); }
 
 QPixmap SizeGlyphPixmap(int size, int width) { return Bar(width, size, Qt::black); }
 
-void PaintColorGlyph(QAbstractButton* button, TColor color) {
+void PaintColorGlyph(QAbstractButton* button, ColorRef color) {
   SetGlyph(button, ColorGlyphPixmap(color));
 }
 

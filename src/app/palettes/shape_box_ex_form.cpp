@@ -19,9 +19,9 @@ TShapeBoxExForm::TShapeBoxExForm(QWidget* parent, Links links)
   auto* panel_main = new QWidget(ClientArea());
   panel_main->setObjectName("PanelMain");
   panel_main->setGeometry(0, 0, 557, 252 - kCaptionHeight - 30);
-  const TColor gradient_color = PaletteColor(LenientToInt(
+  const ColorRef gradient_color = PaletteColor(LenientToInt(
       ReadSetting(setting_keys::kCanvasBGColor, ""), setting_keys::kColorIndexFallback));
-  for (int kind = 0; kind < kJvShapeKindCount; ++kind) {
+  for (int kind = 0; kind < kLibraryShapeCount; ++kind) {
     const int left = 7 + 36 * (kind % 15);
     const int top = 7 + 36 * (kind / 15);
     auto* sample = new TjvShape(panel_main);
@@ -60,7 +60,7 @@ TShapeBoxExForm::TShapeBoxExForm(QWidget* parent, Links links)
 void TShapeBoxExForm::SampleClick(int kind) {
   DrawingState& state = m_links.state();
   state.ShapeKind = uint8_t(kind);
-  state.Tool = TTool::LibraryShape;
+  state.Tool = ToolKind::LibraryShape;
   if (m_links.shape_tool_chosen) m_links.shape_tool_chosen();
   close();
 }

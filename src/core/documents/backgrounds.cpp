@@ -2,7 +2,7 @@
 
 namespace morvelo {
 
-void DrawOffsetSegment(TBitmap32& bitmap, TPoint from, TPoint to, int thickness) {
+void DrawOffsetSegment(Bitmap32& bitmap, Point from, Point to, int thickness) {
   for (int i = 1; i <= thickness; ++i) {
     for (int j = 1; j <= thickness; ++j) {
       bitmap.PenMoveTo(from.X + i, from.Y + j);
@@ -11,11 +11,11 @@ void DrawOffsetSegment(TBitmap32& bitmap, TPoint from, TPoint to, int thickness)
   }
 }
 
-void DrawGridBackground(TBitmap32& layer, int rows, int columns, int cell, TColor color) {
+void DrawGridBackground(Bitmap32& layer, int rows, int columns, int cell, ColorRef color) {
   layer.SetStrokeColor(ToColor32(color));
   layer.FillAll(0xFFFFFFFFu);
   layer.SetOuterColor(layer.Empty() ? 0 : layer.PixelAt(0, 0));
-  layer.SetDrawMode(TDrawMode::dmBlend);
+  layer.SetDrawMode(DrawMode::Blend);
   layer.SetMasterAlpha(80);
   // Cells of no size draw nothing; skipping them keeps a hostile header from
   // asking for billions of empty steps.
@@ -44,13 +44,13 @@ void DrawGridBackground(TBitmap32& layer, int rows, int columns, int cell, TColo
   layer.EndChanges();
 }
 
-void DrawSteleBackground(TBitmap32& layer, int layout, int width, TColor color, int spacing,
+void DrawSteleBackground(Bitmap32& layer, int layout, int width, ColorRef color, int spacing,
                          int height) {
   layer.SetStrokeColor(ToColor32(color));
   // The inverted colour has alpha 0: the layer is fully transparent.
-  layer.FillAll(TColor32(~uint32_t(color)) & 0x00FFFFFFu);
+  layer.FillAll(Color32(~uint32_t(color)) & 0x00FFFFFFu);
   layer.SetOuterColor(layer.Empty() ? 0 : layer.PixelAt(0, 0));
-  layer.SetDrawMode(TDrawMode::dmBlend);
+  layer.SetDrawMode(DrawMode::Blend);
   if (spacing < 1) spacing = 1;
   layer.BeginChanges();
   const int right = 10 + (width - 20) - ((width - 20) % spacing);
@@ -78,7 +78,7 @@ void DrawSteleBackground(TBitmap32& layer, int layout, int width, TColor color, 
   layer.EndChanges();
 }
 
-void DrawHeaderBackground(TBitmap32& layer, const WorkFileHeader& header) {
+void DrawHeaderBackground(Bitmap32& layer, const WorkFileHeader& header) {
   if (header.BackgroundMode == kBackgroundGrid)
     DrawGridBackground(layer, header.GridRows, header.GridColumns, header.GridCellSize,
                        header.GridColor);

@@ -2,8 +2,8 @@
 
 namespace morvelo {
 
-TBitmap32 RenderCanvasPicture(CanvasModel& canvas) {
-  TBitmap32 picture;
+Bitmap32 RenderCanvasPicture(CanvasModel& canvas) {
+  Bitmap32 picture;
   if (!canvas.HasCanvas()) return picture;
   picture.SetDimensions(canvas.Width(), canvas.Height());
   picture.FillAll(ToColor32(canvas.CanvasColor()));

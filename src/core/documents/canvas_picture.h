@@ -10,6 +10,6 @@ namespace morvelo {
 // piece included, the hidden preview left out). Opaque wherever the layers
 // leave the canvas colour showing. An empty bitmap before the first
 // SetupCanvas.
-TBitmap32 RenderCanvasPicture(CanvasModel& canvas);
+Bitmap32 RenderCanvasPicture(CanvasModel& canvas);
 
 }  // namespace morvelo

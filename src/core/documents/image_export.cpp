@@ -27,7 +27,7 @@ struct JpegErrorManager {
 }
 
 // Returns false on a libjpeg error; `*out` / `*out_size` are libjpeg's buffer.
-bool CompressJpeg(const TBitmap32& picture, int quality, unsigned char** out,
+bool CompressJpeg(const Bitmap32& picture, int quality, unsigned char** out,
                   unsigned long* out_size) {
   jpeg_compress_struct info;
   JpegErrorManager error;
@@ -41,7 +41,7 @@ bool CompressJpeg(const TBitmap32& picture, int quality, unsigned char** out,
   jpeg_mem_dest(&info, out, out_size);
   info.image_width = JDIMENSION(picture.Width());
   info.image_height = JDIMENSION(picture.Height());
-  // TColor32 in memory is blue, green, red, alpha: libjpeg-turbo reads it
+  // Color32 in memory is blue, green, red, alpha: libjpeg-turbo reads it
   // as BGRX with no conversion pass of our own.
   info.input_components = 4;
   info.in_color_space = JCS_EXT_BGRX;
@@ -49,8 +49,8 @@ bool CompressJpeg(const TBitmap32& picture, int quality, unsigned char** out,
   jpeg_set_quality(&info, quality, TRUE);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row = reinterpret_cast<JSAMPROW>(
-        const_cast<TColor32*>(picture.ScanLine(int(info.next_scanline))));
+    JSAMPROW row =
+        reinterpret_cast<JSAMPROW>(const_cast<Color32*>(picture.ScanLine(int(info.next_scanline))));
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
@@ -68,7 +68,7 @@ void PngWrite(png_structp png, png_bytep data, png_size_t length) {
 }
 void PngFlush(png_structp) {}
 
-bool CompressPng(const TBitmap32& picture, bool opaque, PngBuffer* buffer) {
+bool CompressPng(const Bitmap32& picture, bool opaque, PngBuffer* buffer) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -107,7 +107,7 @@ PictureFormat PictureFormatForPath(const std::string& path) {
   return PictureFormat::Bmp;
 }
 
-Result<std::vector<uint8_t>> EncodeJpeg(const TBitmap32& picture, int quality) {
+Result<std::vector<uint8_t>> EncodeJpeg(const Bitmap32& picture, int quality) {
   if (picture.Empty()) return MakeError("无法写入空白图像。");
   unsigned char* data = nullptr;
   unsigned long size = 0;
@@ -119,19 +119,19 @@ Result<std::vector<uint8_t>> EncodeJpeg(const TBitmap32& picture, int quality) {
   return bytes;
 }
 
-Result<std::vector<uint8_t>> EncodePng(const TBitmap32& picture) {
+Result<std::vector<uint8_t>> EncodePng(const Bitmap32& picture) {
   if (picture.Empty()) return MakeError("无法写入空白图像。");
   bool opaque = true;
   for (int y = 0; y < picture.Height() && opaque; ++y) {
-    const TColor32* row = picture.ScanLine(y);
-    opaque = std::all_of(row, row + picture.Width(), [](TColor32 c) { return c >> 24 == 255; });
+    const Color32* row = picture.ScanLine(y);
+    opaque = std::all_of(row, row + picture.Width(), [](Color32 c) { return c >> 24 == 255; });
   }
   PngBuffer buffer;
   if (!CompressPng(picture, opaque, &buffer)) return MakeError("无法生成 PNG 图像。");
   return std::move(buffer.bytes);
 }
 
-Result<std::vector<uint8_t>> EncodePicture(const TBitmap32& picture, PictureFormat format) {
+Result<std::vector<uint8_t>> EncodePicture(const Bitmap32& picture, PictureFormat format) {
   switch (format) {
     case PictureFormat::Png:
       return EncodePng(picture);
@@ -143,13 +143,13 @@ Result<std::vector<uint8_t>> EncodePicture(const TBitmap32& picture, PictureForm
   return picture.WriteImage();
 }
 
-Status WritePictureFile(const TBitmap32& picture, const std::string& path) {
+Status WritePictureFile(const Bitmap32& picture, const std::string& path) {
   auto bytes = EncodePicture(picture, PictureFormatForPath(path));
   MORVELO_TRY(bytes);
   return ReplaceFileContents(path, *bytes);
 }
 
-Status SaveCanvasJpeg(const TBitmap32& picture, const std::string& path) {
+Status SaveCanvasJpeg(const Bitmap32& picture, const std::string& path) {
   auto bytes = EncodeJpeg(picture);
   MORVELO_TRY(bytes);
   return ReplaceFileContents(path, *bytes);

@@ -22,22 +22,21 @@ PictureFormat PictureFormatForPath(const std::string& path);
 
 // Baseline colour JPEG of the picture's red, green and blue (alpha dropped),
 // compressed straight from the bitmap's rows. Fails for an empty picture.
-Result<std::vector<uint8_t>> EncodeJpeg(const TBitmap32& picture,
-                                        int quality = kJpegPreviewQuality);
+Result<std::vector<uint8_t>> EncodeJpeg(const Bitmap32& picture, int quality = kJpegPreviewQuality);
 
 // PNG of the picture: 8-bit RGB when every pixel is opaque, RGBA otherwise.
-Result<std::vector<uint8_t>> EncodePng(const TBitmap32& picture);
+Result<std::vector<uint8_t>> EncodePng(const Bitmap32& picture);
 
 // The picture in `format`: the 32-bit BMP layout of WriteImage, PNG or JPEG
 // (quality 85).
-Result<std::vector<uint8_t>> EncodePicture(const TBitmap32& picture, PictureFormat format);
+Result<std::vector<uint8_t>> EncodePicture(const Bitmap32& picture, PictureFormat format);
 
 // Writes the picture to `path` in the format its extension names, replacing
 // the file atomically. On failure the file is as it was.
-Status WritePictureFile(const TBitmap32& picture, const std::string& path);
+Status WritePictureFile(const Bitmap32& picture, const std::string& path);
 
 // Writes the JPEG preview of the picture (publishing's "dave.jpg").
-Status SaveCanvasJpeg(const TBitmap32& picture, const std::string& path);
+Status SaveCanvasJpeg(const Bitmap32& picture, const std::string& path);
 
 // The extension that names the image type a stream starts with (".bmp",
 // ".jpeg", ".gif", ".pcx", ".png", ".psd", ".pas", ".sgi", ".tiff", ".emf",

@@ -32,11 +32,11 @@ struct Payload {
   uint8_t U8(size_t at) const { return bytes[at]; }
 };
 
-TColor TableColor(uint8_t index) { return PaletteColor(std::min<int>(index, 39)); }
-TColor NonZero(TColor color) { return color == 0 ? 1 : color; }
+ColorRef TableColor(uint8_t index) { return PaletteColor(std::min<int>(index, 39)); }
+ColorRef NonZero(ColorRef color) { return color == 0 ? 1 : color; }
 
-TRect Normalized(int x1, int y1, int x2, int y2) {
-  return TRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+Rect Normalized(int x1, int y1, int x2, int y2) {
+  return Rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
 // Hard lines of a text as a string list splits them: CR LF, LF or CR; no
@@ -60,8 +60,8 @@ std::vector<std::string> SplitLines(std::string_view text) {
 // pen `pen_width` wide, can touch the bitmap at all. Shapes far outside it
 // (coordinates reach ±32767) are skipped: they would draw nothing but cost
 // seconds to build.
-bool CanTouch(const TBitmap32& bitmap, TRect box, int pen_width) {
-  const TRect r = Normalized(box.Left, box.Top, box.Right, box.Bottom);
+bool CanTouch(const Bitmap32& bitmap, Rect box, int pen_width) {
+  const Rect r = Normalized(box.Left, box.Top, box.Right, box.Bottom);
   const int margin = pen_width / 2 + 2;
   return r.Right + margin >= 0 && r.Bottom + margin >= 0 && r.Left - margin < bitmap.Width() &&
          r.Top - margin < bitmap.Height();
@@ -70,7 +70,7 @@ bool CanTouch(const TBitmap32& bitmap, TRect box, int pen_width) {
 class Replayer {
  public:
   explicit Replayer(const ReplayTarget& target)
-      : m_target(target), m_drawing(*target.Drawing), m_canvas(target.Drawing->DeviceCanvas()) {}
+      : m_target(target), m_drawing(*target.Drawing), m_canvas(target.Drawing->Canvas()) {}
 
   void Run(uint8_t opcode, const Payload& p) {
     switch (opcode) {
@@ -80,11 +80,11 @@ class Replayer {
         break;
       case 1: {
         const int x = p.I16(0), y = p.I16(2);
-        m_drawing.FillBlock(TRect{x, y, x + 24, y + 24}, m_drawing.OuterColor());
+        m_drawing.FillBlock(Rect{x, y, x + 24, y + 24}, m_drawing.OuterColor());
         break;
       }
       case 2:
-        m_last = TPoint{p.I16(0), p.I16(2)};
+        m_last = Point{p.I16(0), p.I16(2)};
         m_drawing.PenMoveTo(m_last.X, m_last.Y);
         break;
       case 3:
@@ -95,7 +95,7 @@ class Replayer {
         Shape(opcode, p);
         break;
       case 12:
-        Region(p);
+        RegionCommand(p);
         break;
       case 17:
         Text(p);
@@ -110,8 +110,8 @@ class Replayer {
 
  private:
   void Line(uint8_t opcode, const Payload& p) {
-    const TPoint to{p.I16(0), p.I16(2)};
-    const TColor color = TableColor(p.U8(7));
+    const Point to{p.I16(0), p.I16(2)};
+    const ColorRef color = TableColor(p.U8(7));
     if (opcode == 0) {
       m_drawing.SetStrokeColor(ToColor32(color));
       m_canvas.Pen().SetColor(color);
@@ -123,41 +123,41 @@ class Replayer {
   }
 
   void StraightLine(const Payload& p) {
-    const TColor color = NonZero(TableColor(p.U8(2)));
+    const ColorRef color = NonZero(TableColor(p.U8(2)));
     const int width = p.U8(1);
-    m_canvas.Pen().SetMode(TPenMode::pmCopy);
+    m_canvas.Pen().SetMode(PenMode::Copy);
     m_canvas.Pen().SetColor(color);
     m_canvas.Pen().SetWidth(width);
-    if (!CanTouch(m_drawing, TRect{p.I16(4), p.I16(6), p.I16(8), p.I16(10)}, width)) return;
+    if (!CanTouch(m_drawing, Rect{p.I16(4), p.I16(6), p.I16(8), p.I16(10)}, width)) return;
     const bool dashed = p.U8(0) == 0;
-    if (dashed) m_canvas.Pen().SelectHandle(CreateDashPen(width, color));
+    if (dashed) m_canvas.Pen().UseGeometricPen(CreateDashPen(width, color));
     m_canvas.MoveTo(p.I16(4), p.I16(6));
     m_canvas.LineTo(p.I16(8), p.I16(10));
     if (dashed) {
       // The dashed pen lives for this one line; the canvas pen is rebuilt.
-      m_canvas.Pen().SetStyle(TPenStyle::psSolid);
+      m_canvas.Pen().SetStyle(PenStyle::Solid);
       m_canvas.Pen().SetColor(color);
       m_canvas.Pen().SetWidth(width);
     }
   }
 
   void Shape(uint8_t opcode, const Payload& p) {
-    const TColor color = NonZero(TableColor(p.U8(2)));
-    m_canvas.Pen().SetMode(TPenMode::pmCopy);
+    const ColorRef color = NonZero(TableColor(p.U8(2)));
+    m_canvas.Pen().SetMode(PenMode::Copy);
     m_canvas.Pen().SetWidth(p.U8(1));
     m_canvas.Pen().SetColor(color);
     m_canvas.Brush().SetColor(color);
-    m_canvas.Brush().SetStyle(p.U8(0) != 0 ? TBrushStyle::bsSolid : TBrushStyle::bsClear);
+    m_canvas.Brush().SetStyle(p.U8(0) != 0 ? BrushStyle::Solid : BrushStyle::Clear);
     const int x1 = p.I16(4), y1 = p.I16(6), x2 = p.I16(8), y2 = p.I16(10);
     m_canvas.MoveTo(x1, y1);
-    if (!CanTouch(m_drawing, TRect{x1, y1, x2, y2}, p.U8(1))) return;
+    if (!CanTouch(m_drawing, Rect{x1, y1, x2, y2}, p.U8(1))) return;
     if (opcode == 5)
       m_canvas.Rectangle(x1, y1, x2, y2);
     else
       m_canvas.Ellipse(x1, y1, x2, y2);
   }
 
-  void Region(const Payload& p) {
+  void RegionCommand(const Payload& p) {
     const int x = p.I16(0), y = p.I16(2), a = p.U16(6), b = p.U16(8);
     switch (p.U8(10)) {
       case 0:
@@ -168,7 +168,7 @@ class Replayer {
         *m_target.Selection = ReplaySelection{};
         break;
       case 2:
-        *m_target.Selection = ReplaySelection{TRect{a, b, a + (x - a), b + (y - b)}, false};
+        *m_target.Selection = ReplaySelection{Rect{a, b, a + (x - a), b + (y - b)}, false};
         break;
       default:
         break;
@@ -178,7 +178,7 @@ class Replayer {
   void Text(const Payload& p) {
     const int size = p.I32(1092);
     if (size > kMaxReplayFontPoints || size < -kMaxReplayFontPoints) return;
-    TFont font;
+    Font font;
     font.Name = FixedGbkFieldToUtf8(&p.bytes[1033], 51);
     font.Color = p.I32(1088);
     font.Charset = p.U8(1084);
@@ -197,11 +197,11 @@ class Replayer {
   }
 
   void Floating(const Payload& p) {
-    const TRect rect{p.I32(2), p.I32(6), p.I32(10), p.I32(14)};
-    TBitmapLayer& layer = *m_target.Floating;
-    TBitmap32& floating = layer.Bitmap();
-    const TFloatRect placement{double(rect.Left), double(rect.Top), double(rect.Right),
-                               double(rect.Bottom)};
+    const Rect rect{p.I32(2), p.I32(6), p.I32(10), p.I32(14)};
+    BitmapLayer& layer = *m_target.Floating;
+    Bitmap32& floating = layer.Bitmap();
+    const FloatRect placement{double(rect.Left), double(rect.Top), double(rect.Right),
+                              double(rect.Bottom)};
     switch (p.U8(18)) {
       case 0: {
         const int64_t w = int64_t(rect.Right) - rect.Left;
@@ -210,7 +210,7 @@ class Replayer {
         // can only come from a damaged file.
         if (w > kMaxCanvasSide || h > kMaxCanvasSide) return;
         floating.SetDimensions(int(std::max<int64_t>(w, 0)), int(std::max<int64_t>(h, 0)));
-        floating.SetDrawMode(TDrawMode::dmTransparent);
+        floating.SetDrawMode(DrawMode::Transparent);
         floating.SetOuterColor(floating.Empty() ? 0 : floating.PixelAt(0, 0));
         layer.SetScaleWithView(true);
         layer.SetPlacement(placement);
@@ -234,9 +234,9 @@ class Replayer {
   }
 
   const ReplayTarget& m_target;
-  TBitmap32& m_drawing;
-  TDeviceCanvas& m_canvas;
-  TPoint m_last{0, 0};
+  Bitmap32& m_drawing;
+  DeviceCanvas& m_canvas;
+  Point m_last{0, 0};
 };
 
 }  // namespace
@@ -317,7 +317,7 @@ Result<ImportedPage> ImportCoursewarePage(TStreamZLibListV3& page, CanvasModel& 
   const auto last = name.find_last_not_of(" \t\r\n");
   imported.Name = first == std::string::npos ? "" : name.substr(first, last - first + 1);
 
-  const TColor color = TableColor(page.PageColorIndex());
+  const ColorRef color = TableColor(page.PageColorIndex());
   WorkFileHeader& h = imported.Header;
   h.CanvasWidth = page.PageWidth();
   h.CanvasHeight = page.PageHeight();

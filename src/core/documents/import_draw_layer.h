@@ -15,7 +15,7 @@ namespace morvelo {
 // The dashed selection frame of the region tools as a replay leaves it
 // (left, top, right, bottom); the window shows it over the canvas.
 struct ReplaySelection {
-  TRect Box;
+  Rect Box;
   bool Visible = false;
 };
 
@@ -23,8 +23,8 @@ struct ReplaySelection {
 // the floating layer (its bitmap, placement and visibility) and the
 // selection frame. Every pointer must be set.
 struct ReplayTarget {
-  TBitmap32* Drawing = nullptr;
-  TBitmapLayer* Floating = nullptr;
+  Bitmap32* Drawing = nullptr;
+  BitmapLayer* Floating = nullptr;
   ReplaySelection* Selection = nullptr;
 };
 

@@ -12,18 +12,18 @@ namespace morvelo {
 // The values of the new-canvas dialog, with the dialog's defaults (a first
 // start's size boxes hold 1024 x 768 here).
 struct NewCanvasOptions {
-  std::string Name;               // UTF-8
-  int Width = 1024;               // "nCanvasWidth"
-  int Height = 768;               // "nCanvasHeight"
-  TColor CanvasColor = 0xFFFFFF;  // the colour of index 39
+  std::string Name;                 // UTF-8
+  int Width = 1024;                 // "nCanvasWidth"
+  int Height = 768;                 // "nCanvasHeight"
+  ColorRef CanvasColor = 0xFFFFFF;  // the colour of index 39
   uint8_t BackgroundMode = kBackgroundPlain;
   int GridRows = 4;
   int GridColumns = 8;
   int GridCellSize = 100;
-  TColor GridColor = 255;
+  ColorRef GridColor = 255;
   uint8_t SteleLayout = kSteleVertical;
   int SteleSpacing = 100;
-  TColor SteleColor = 0;
+  ColorRef SteleColor = 0;
 };
 
 // A new work as the new-canvas action makes it.

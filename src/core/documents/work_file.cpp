@@ -27,7 +27,7 @@ uint32_t Le32(const uint8_t* at) {
 // decoding. Returns false for any other BMP, which ReadImage then decodes.
 // The picture size of a BMP header in the bitmap's own layout (see
 // ReadOwnLayout) whose pixels fill `image_size` bytes; 0 x 0 for any other.
-TPoint OwnLayoutSize(std::span<const uint8_t> image, size_t image_size) {
+Point OwnLayoutSize(std::span<const uint8_t> image, size_t image_size) {
   if (image.size() < kBmpHeaderSize || image[0] != 'B' || image[1] != 'M') return {};
   const uint8_t* info = image.data() + 14;
   const int32_t width = int32_t(Le32(info + 4));
@@ -38,10 +38,10 @@ TPoint OwnLayoutSize(std::span<const uint8_t> image, size_t image_size) {
   if (!own) return {};
   const int64_t pixels = int64_t(width) * -int64_t(height);
   if (pixels > kMaxWorkPixels || size_t(pixels) * 4 != image_size - kBmpHeaderSize) return {};
-  return TPoint{width, -height};
+  return Point{width, -height};
 }
 
-bool ReadOwnLayout(std::span<const uint8_t> image, TBitmap32& picture) {
+bool ReadOwnLayout(std::span<const uint8_t> image, Bitmap32& picture) {
   if (image.size() < kBmpHeaderSize || image[0] != 'B' || image[1] != 'M') return false;
   const uint8_t* info = image.data() + 14;
   const int32_t width = int32_t(Le32(info + 4));
@@ -86,7 +86,7 @@ Result<CanvasPlan> PlanCanvas(const WorkFileHeader& header) {
 }
 
 Result<std::vector<uint8_t>> PackWorkFile(const WorkFileHeader& current, std::string_view name_utf8,
-                                          TColor canvas_color, const TBitmap32& picture) {
+                                          ColorRef canvas_color, const Bitmap32& picture) {
   WorkFileHeader header;
   header.CanvasWidth = picture.Width();
   header.CanvasHeight = picture.Height();
@@ -113,7 +113,7 @@ Result<std::vector<uint8_t>> PackWorkFile(const WorkFileHeader& current, std::st
 }
 
 Status SaveWorkFile(const std::string& path, const WorkFileHeader& current,
-                    std::string_view name_utf8, TColor canvas_color, const TBitmap32& picture) {
+                    std::string_view name_utf8, ColorRef canvas_color, const Bitmap32& picture) {
   if (current.NoResave != 0) return MakeError("这个作品不允许再次保存。");
   auto bytes = PackWorkFile(current, name_utf8, canvas_color, picture);
   MORVELO_TRY(bytes);
@@ -144,7 +144,7 @@ Result<WorkFileContents> LoadWorkFile(std::span<const uint8_t> packed) {
 
   // The usual case, a picture in the bitmap's own layout: unpack the pixels
   // straight into the picture.
-  const TPoint own = OwnLayoutSize(image_header, *image_size);
+  const Point own = OwnLayoutSize(image_header, *image_size);
   if (own.X > 0 && own.Y > 0) {
     try {
       work.Picture.SetDimensions(own.X, own.Y);
@@ -158,7 +158,7 @@ Result<WorkFileContents> LoadWorkFile(std::span<const uint8_t> packed) {
     } catch (const std::bad_alloc&) {
       return DamagedWork("图片太大。");
     }
-    work.Picture = TBitmap32();
+    work.Picture = Bitmap32();
   }
 
   // Bytes after the picture are ignored, as they always were.
@@ -192,9 +192,9 @@ Result<CanvasPlan> ShowWorkOnCanvas(WorkFileContents work, CanvasModel& canvas) 
   DrawHeaderBackground(canvas.BackgroundLayer().Bitmap(), work.Header);
   // The drawing layer keeps its own drawing properties; only the size and
   // the pixels come from the picture.
-  TBitmap32& drawing = canvas.DrawingLayer().Bitmap();
+  Bitmap32& drawing = canvas.DrawingLayer().Bitmap();
   drawing = std::move(work.Picture);
-  drawing.SetDrawMode(TDrawMode::dmBlend);
+  drawing.SetDrawMode(DrawMode::Blend);
   drawing.SetMasterAlpha(255);
   drawing.SetOuterColor(drawing.Empty() ? 0 : drawing.PixelAt(0, 0));
   drawing.NotifyChanged();

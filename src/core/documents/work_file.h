@@ -27,7 +27,7 @@ struct WorkFileContents {
   // The work name (the header's WorkName) as UTF-8.
   std::string Name;
   // The stored flattened picture.
-  TBitmap32 Picture;
+  Bitmap32 Picture;
 };
 
 // How a canvas is rebuilt for a work header: its size and colour, the
@@ -35,7 +35,7 @@ struct WorkFileContents {
 struct CanvasPlan {
   int Width = 0;
   int Height = 0;
-  TColor Color = 0;
+  ColorRef Color = 0;
   // kBackgroundPlain, kBackgroundGrid or kBackgroundStele.
   uint8_t BackgroundMode = kBackgroundPlain;
   // "画布：" + width + "x" + height; for the grid the row-derived number comes
@@ -55,14 +55,14 @@ Result<CanvasPlan> PlanCanvas(const WorkFileHeader& header);
 // `name_utf8` (GBK, at most 100 bytes, whole characters), NoResave 0 and
 // FormatMark 1.
 Result<std::vector<uint8_t>> PackWorkFile(const WorkFileHeader& current, std::string_view name_utf8,
-                                          TColor canvas_color, const TBitmap32& picture);
+                                          ColorRef canvas_color, const Bitmap32& picture);
 
 // Writes the work file to `path` atomically: a temporary file beside it,
 // flushed to disk, renamed over it. A work whose current header has a
 // non-zero NoResave is refused with a message and nothing is written. On any
 // failure the file at `path` is as it was.
 Status SaveWorkFile(const std::string& path, const WorkFileHeader& current,
-                    std::string_view name_utf8, TColor canvas_color, const TBitmap32& picture);
+                    std::string_view name_utf8, ColorRef canvas_color, const Bitmap32& picture);
 
 // Reads a packed work file. Everything is checked before anything is
 // returned: damaged or cut data, a missing header, an absurd canvas or

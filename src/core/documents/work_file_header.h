@@ -31,16 +31,16 @@ inline constexpr uint8_t kSteleBoth = 2;        // "格子碑"
 struct WorkFileHeader {
   int32_t CanvasWidth = 0;                        // offset 0
   int32_t CanvasHeight = 0;                       // 4
-  TColor CanvasColor = 0;                         // 8
+  ColorRef CanvasColor = 0;                       // 8
   uint8_t NoResave = 0;                           // 12: non-zero forbids saving the work again
   uint8_t BackgroundMode = 0;                     // 13: kBackground*
   uint8_t SteleLayout = 0;                        // 14: kStele*
   uint16_t SteleSpacing = 0;                      // 16
-  TColor SteleColor = 0;                          // 20
+  ColorRef SteleColor = 0;                        // 20
   uint16_t GridRows = 0;                          // 24
   uint16_t GridColumns = 0;                       // 26
   uint16_t GridCellSize = 0;                      // 28
-  TColor GridColor = 0;                           // 32
+  ColorRef GridColor = 0;                         // 32
   std::array<uint8_t, kWorkNameSize> WorkName{};  // 36: GBK, zero-ended when shorter
   uint8_t FormatMark = 0;                         // 136: 1 in files we write; ignored on reading
 

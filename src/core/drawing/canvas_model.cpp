@@ -6,13 +6,13 @@
 namespace morvelo {
 
 namespace {
-constexpr TColor32 kPreviewKey = 0xFF000000u;  // opaque black: "nothing previewed"
+constexpr Color32 kPreviewKey = 0xFF000000u;  // opaque black: "nothing previewed"
 }
 
-CanvasModel::CanvasModel() : m_view(std::make_unique<TImage32>()) {}
+CanvasModel::CanvasModel() : m_view(std::make_unique<CanvasViewModel>()) {}
 CanvasModel::~CanvasModel() = default;
 
-Status CanvasModel::SetupCanvas(int width, int height, TColor color) {
+Status CanvasModel::SetupCanvas(int width, int height, ColorRef color) {
   auto size = CheckCanvasSize(width, height);
   if (!size.ok()) return size.error();
   try {
@@ -25,12 +25,12 @@ Status CanvasModel::SetupCanvas(int width, int height, TColor color) {
   return {};
 }
 
-void CanvasModel::Build(int width, int height, TColor color) {
+void CanvasModel::Build(int width, int height, ColorRef color) {
   SetSelection(nullptr);
   m_frame = nullptr;
   m_background = m_drawing = m_preview = m_floating = nullptr;
   m_width = m_height = 0;
-  TImage32& view = *m_view;
+  CanvasViewModel& view = *m_view;
   view.Bitmap().FillAll(0xFF000000u);
   view.DeleteAllLayers();
   // Release the old pixels before asking for the new ones.
@@ -41,23 +41,23 @@ void CanvasModel::Build(int width, int height, TColor color) {
   view.Bitmap().SetDimensions(width, height);
   view.Bitmap().FillAll(ToColor32(color));
 
-  const TFloatRect placement{0, 0, double(width), double(height)};
-  auto make_layer = [&](TDrawMode mode) -> TBitmapLayer& {
-    TBitmapLayer& layer = view.AddBitmapLayer();
+  const FloatRect placement{0, 0, double(width), double(height)};
+  auto make_layer = [&](DrawMode mode) -> BitmapLayer& {
+    BitmapLayer& layer = view.AddBitmapLayer();
     layer.SetPlacement(placement);
     layer.Bitmap().SetDimensions(width, height);
     layer.Bitmap().SetDrawMode(mode);
     layer.Bitmap().SetOuterColor(layer.Bitmap().PixelAt(0, 0));
     return layer;
   };
-  TBitmapLayer& background = make_layer(TDrawMode::dmBlend);
-  TBitmapLayer& drawing = make_layer(TDrawMode::dmBlend);
+  BitmapLayer& background = make_layer(DrawMode::Blend);
+  BitmapLayer& drawing = make_layer(DrawMode::Blend);
   drawing.RaiseToTop();
-  TBitmapLayer& preview = make_layer(TDrawMode::dmTransparent);
+  BitmapLayer& preview = make_layer(DrawMode::Transparent);
   m_preview = &preview;
   ClearOverlay();
-  TBitmapLayer& floating = view.AddBitmapLayer();
-  floating.Bitmap().SetDrawMode(TDrawMode::dmTransparent);
+  BitmapLayer& floating = view.AddBitmapLayer();
+  floating.Bitmap().SetDrawMode(DrawMode::Transparent);
   floating.SetShown(false);
   floating.LowerToBottom();
 
@@ -71,9 +71,9 @@ void CanvasModel::Build(int width, int height, TColor color) {
 
 void CanvasModel::ClearOverlay() {
   if (m_preview == nullptr) return;
-  TBitmap32& bitmap = m_preview->Bitmap();
+  Bitmap32& bitmap = m_preview->Bitmap();
   bitmap.FillAll(kPreviewKey);
-  bitmap.SetDrawMode(TDrawMode::dmTransparent);
+  bitmap.SetDrawMode(DrawMode::Transparent);
   bitmap.SetOuterColor(bitmap.Empty() ? kPreviewKey : bitmap.PixelAt(0, 0));
   m_preview->LowerToBottom();
   m_preview->SetShown(false);
@@ -81,11 +81,11 @@ void CanvasModel::ClearOverlay() {
 
 void CanvasModel::ClearDrawing() {
   if (m_drawing == nullptr) return;
-  TBitmap32& bitmap = m_drawing->Bitmap();
-  bitmap.FillBlock(TRect{0, 0, bitmap.Width(), bitmap.Height()}, bitmap.OuterColor());
+  Bitmap32& bitmap = m_drawing->Bitmap();
+  bitmap.FillBlock(Rect{0, 0, bitmap.Width(), bitmap.Height()}, bitmap.OuterColor());
 }
 
-void CanvasModel::SetSelection(TPositionedLayer* layer_or_null) {
+void CanvasModel::SetSelection(PositionedLayer* layer_or_null) {
   if (layer_or_null == m_selection) return;
   if (m_frame != nullptr) {
     m_frame->SetFrameChild(nullptr);
@@ -97,13 +97,13 @@ void CanvasModel::SetSelection(TPositionedLayer* layer_or_null) {
   if (m_frame != nullptr) {
     m_frame->RaiseToTop();
   } else {
-    m_frame = &m_view->AddRubberbandLayer();
+    m_frame = &m_view->AddSelectionFrame();
     m_frame->SetMinWidth(1);
     m_frame->SetMinHeight(1);
   }
   m_frame->SetFrameChild(layer_or_null);
   m_frame->SetLayerOptions(kLayerShown | kLayerTakesMouse | kLayerNoRepaint);
-  m_frame->SetResizingHandler([](const TRubberbandLayer&, TFloatRect&) {});
+  m_frame->SetResizingHandler([](const SelectionFrame&, FloatRect&) {});
   m_frame->SetLayerCursor(kCursorSizeAll);
 }
 

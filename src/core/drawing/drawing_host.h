@@ -9,11 +9,11 @@
 namespace morvelo {
 
 // The font of the text panel as the drawing engine sees it. `Color` is a
-// resolved TColor (never a system colour).
+// resolved ColorRef (never a system colour).
 struct TextPanelFont {
   std::string Name = "宋体";
   int PointSize = 11;
-  TColor Color = 0;
+  ColorRef Color = 0;
   bool Bold = false;
   bool Italic = false;
   bool Underline = false;
@@ -33,18 +33,18 @@ class DrawingHost {
 
   // The rubber band of area clear and area move; `box` is normalised, in
   // canvas pixels.
-  virtual void ShowSelectionBox(const TRect& box) = 0;
+  virtual void ShowSelectionBox(const Rect& box) = 0;
   virtual void HideSelectionBox() = 0;
 
   // The floating text panel. `ShowTextPanel` places its top-left corner at
   // `at`, sets the edit field's background and font colour and font size,
   // and, when `reset_size` is set, gives the panel its empty size 260 x 68.
-  virtual void ShowTextPanel(TPoint at, TColor background, TColor font_color, int point_size,
+  virtual void ShowTextPanel(Point at, ColorRef background, ColorRef font_color, int point_size,
                              bool reset_size) = 0;
   virtual void HideTextPanel() = 0;
   virtual bool TextPanelVisible() const = 0;
   // Top-left corner of the panel in canvas pixels (the user may drag it).
-  virtual TPoint TextPanelPosition() const = 0;
+  virtual Point TextPanelPosition() const = 0;
   // The panel's text as UTF-8, hard lines only.
   virtual std::vector<std::string> TextPanelLines() const = 0;
   virtual TextPanelFont TextPanelFontInfo() const = 0;
@@ -64,7 +64,7 @@ class DrawingHost {
   // The pen-size button glyph must show `pen_size`.
   virtual void PenSizeGlyphChanged(int pen_size) = 0;
   // The current colour changed: the tool-bar shape samples take it.
-  virtual void ColorSamplesChanged(TColor color) = 0;
+  virtual void ColorSamplesChanged(ColorRef color) = 0;
   // The pointer moved over the canvas: ruler hairlines and the coordinate
   // panel of the status bar follow it.
   virtual void ShowPointerPosition(int x, int y) = 0;
@@ -78,9 +78,9 @@ class DrawingHost {
   virtual void ScrollCanvasBy(int pixels) = 0;
   virtual void ScrollCanvasLines(int lines) = 0;
 
-  // A system colour (negative TColor) resolved to red, green and blue; other
+  // A system colour (negative ColorRef) resolved to red, green and blue; other
   // colours unchanged.
-  virtual TColor ResolveColor(TColor color) const = 0;
+  virtual ColorRef ResolveColor(ColorRef color) const = 0;
 };
 
 // The pen tablet. Packets reach the controller already in canvas pixels

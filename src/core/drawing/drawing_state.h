@@ -24,15 +24,15 @@ struct TabletPacket {
 struct DrawingState {
   uint8_t PenSize = 2;     // 1..8 from the digit keys and the size palette
   uint8_t EraserSize = 0;  // 20: eraser squares; 0: area clear
-  TColor CurrentColor = PaletteColors[kPaletteDefaultIndex];
+  ColorRef CurrentColor = PaletteColors[kPaletteDefaultIndex];
   uint8_t ColorType = kPaletteDefaultIndex;
-  TTool Tool = TTool::Pointer;
+  ToolKind Tool = ToolKind::Pointer;
   uint8_t ToolVariant = 0;  // fill style 0..7, or the line kind for the line tool
   bool Dragging = false;
   uint8_t ShapeGradient = 0;
-  TPoint StartPoint;    // where the drag began; for pens where the last segment ended
-  TPoint CurrentPoint;  // the latest point of the drag
-  TPoint LastEndPoint;  // end of the last previewed line
+  Point StartPoint;    // where the drag began; for pens where the last segment ended
+  Point CurrentPoint;  // the latest point of the drag
+  Point LastEndPoint;  // end of the last previewed line
   uint8_t ShapeKind = 0;
   uint16_t PressureWidth = 0;  // extra pencil/fountain-pen width from pressure
   uint16_t PressureDivisor = kDivisorPencil;

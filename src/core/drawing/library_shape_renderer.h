@@ -7,17 +7,17 @@
 
 namespace morvelo {
 
-class TBitmap32;
+class Bitmap32;
 
 // What the library-shape tool knows about the shape being placed.
 struct LibraryShapeParams {
-  uint8_t Kind = 0;       // ShapeKind, 0..68
-  TColor PenColor = 0;    // CurrentColor
-  TColor BrushColor = 0;  // CurrentColor
-  int PenWidth = 1;       // PenSize
-  uint8_t FillStyle = 0;  // ToolVariant, 0..7
-  bool Gradient = false;  // ShapeGradient
-  TColor GradientColor = 0;
+  uint8_t Kind = 0;         // ShapeKind, 0..68
+  ColorRef PenColor = 0;    // CurrentColor
+  ColorRef BrushColor = 0;  // CurrentColor
+  int PenWidth = 1;         // PenSize
+  uint8_t FillStyle = 0;    // ToolVariant, 0..7
+  bool Gradient = false;    // ShapeGradient
+  ColorRef GradientColor = 0;
 };
 
 // Paints a library shape. The drawing engine calls it once per placement,
@@ -27,7 +27,7 @@ struct LibraryShapeParams {
 class LibraryShapeRenderer {
  public:
   virtual ~LibraryShapeRenderer() = default;
-  virtual Status RenderShape(TBitmap32& target, const TRect& bounds,
+  virtual Status RenderShape(Bitmap32& target, const Rect& bounds,
                              const LibraryShapeParams& params) = 0;
 };
 

@@ -19,8 +19,8 @@ int SprayRadius(int n) {
   return int(std::nearbyint(static_cast<long double>(n) * kFactor));
 }
 
-std::vector<TPoint> SprayOffsets(int n, SprayRandom& random) {
-  std::vector<TPoint> dots;
+std::vector<Point> SprayOffsets(int n, SprayRandom& random) {
+  std::vector<Point> dots;
   const int r = SprayRadius(n);
   for (int i = 0; i < n + 1; ++i) {
     const int a = random.Random(100);
@@ -29,7 +29,7 @@ std::vector<TPoint> SprayOffsets(int n, SprayRandom& random) {
     const int b = random.Random(100);
     int h = random.Random(r);
     if (b < 50) h = -h;
-    if (g * g + h * h < r * r) dots.push_back(TPoint{g, h});
+    if (g * g + h * h < r * r) dots.push_back(Point{g, h});
   }
   return dots;
 }

@@ -29,7 +29,7 @@ int SprayRadius(int n);
 // The offsets from the centre at which one spray of `n` dots writes, in
 // order: n + 1 tries, each landing at most one dot strictly inside the disc
 // of SprayRadius(n). Offsets run from -(r-1) to r-1 on each axis.
-std::vector<TPoint> SprayOffsets(int n, SprayRandom& random);
+std::vector<Point> SprayOffsets(int n, SprayRandom& random);
 
 // A seed from a high-resolution clock, for reseeding before each spray.
 uint32_t ClockSeed();

@@ -10,7 +10,7 @@ bool IsBlankText(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c <= ' '; });
 }
 
-void DrawTextLines(TPoint at, const std::vector<std::string>& lines, TBitmap32& bitmap) {
+void DrawTextLines(Point at, const std::vector<std::string>& lines, Bitmap32& bitmap) {
   int y = at.Y;
   for (const std::string& line : lines) {
     bitmap.WriteText(at.X, y, line);
@@ -18,11 +18,11 @@ void DrawTextLines(TPoint at, const std::vector<std::string>& lines, TBitmap32& 
   }
 }
 
-TColor InverseColor(TColor color) {
+ColorRef InverseColor(ColorRef color) {
   return RGBColor(255 - RedOf(color), 255 - GreenOf(color), 255 - BlueOf(color));
 }
 
-TColor TextInkColor(TColor font_color, TColor canvas_color_resolved) {
+ColorRef TextInkColor(ColorRef font_color, ColorRef canvas_color_resolved) {
   if (font_color != InverseColor(canvas_color_resolved)) return font_color;
   // Adding one to a red of 255 would carry into green and turn red or white
   // ink nearly black; such ink steps down by one instead.

@@ -29,13 +29,13 @@ constexpr int kEraserSquare = 20;
 constexpr int kWheelStep = 25;
 constexpr int kTextPointSize = 11;
 
-TRect NormalisedRect(TPoint a, TPoint b) {
-  return TRect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+Rect NormalisedRect(Point a, Point b) {
+  return Rect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
 }
 
 // Pointer positions may lie far outside the canvas while the view holds the
 // mouse; kept inside +-32767 they stay valid 16.16 fixed-point values.
-TFixed ToFixedClamped(int v) { return std::clamp(v, -32767, 32767) * kFixedOne; }
+Fixed ToFixedClamped(int v) { return std::clamp(v, -32767, 32767) * kFixedOne; }
 float ClampedCoordinate(float v) { return std::clamp(v, -32767.0f, 32767.0f); }
 
 bool AllBlank(const std::vector<std::string>& lines) {
@@ -47,7 +47,7 @@ bool AllBlank(const std::vector<std::string>& lines) {
 ToolController::ToolController(CanvasModel& canvas, DrawingHost& host, TabletDevice* tablet_or_null,
                                LibraryShapeRenderer* shapes_or_null)
     : m_canvas(canvas), m_host(host), m_tablet(tablet_or_null), m_shapes(shapes_or_null) {
-  m_stroke_line.SetLineEndStyle(TLineEndStyle::Round);
+  m_stroke_line.SetEndStyle(LineEndStyle::Round);
 }
 
 void ToolController::SetCursor(CanvasCursor cursor) {
@@ -61,19 +61,19 @@ void ToolController::SetCursor(CanvasCursor cursor) {
 void ToolController::CommitPending() {
   m_down_attached = m_move_attached = m_up_attached = true;
   if (m_canvas.HasCanvas() && m_canvas.FloatingLayer().Shown()) StampFloatingPiece();
-  if (m_state.Tool == TTool::Text) CommitText();
+  if (m_state.Tool == ToolKind::Text) CommitText();
 }
 
 void ToolController::StampFloatingPiece() {
-  TBitmapLayer& floating = m_canvas.FloatingLayer();
-  TBitmap32& piece = floating.Bitmap();
-  TBitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
-  // dmTransparent keyed on 0x00000000: empty pixels of the piece leave the
+  BitmapLayer& floating = m_canvas.FloatingLayer();
+  Bitmap32& piece = floating.Bitmap();
+  Bitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
+  // DrawMode::Transparent keyed on 0x00000000: empty pixels of the piece leave the
   // ink under its new place alone; another placement size stretches it.
   (void)piece.TransferTo(&drawing, RoundRect(floating.Placement()), piece.BoundsRect());
   floating.SetShown(false);
   floating.LowerToBottom();
-  m_selected_box = TRect{};
+  m_selected_box = Rect{};
   m_host.HideSelectionBox();
   m_canvas.SetSelection(nullptr);
   m_canvas.DrawingLayer().RaiseToTop();
@@ -83,7 +83,7 @@ void ToolController::StampFloatingPiece() {
 void ToolController::SelectBrushPen(int kind) {
   const bool fountain = kind == 1000;
   SetCursor(fountain ? CanvasCursor::FountainPen : CanvasCursor::BrushPen);
-  m_state.Tool = TTool::Pen;
+  m_state.Tool = ToolKind::Pen;
   m_state.PenSize = fountain ? 2 : 1;
   m_state.PressureDivisor =
       fountain ? kDivisorFountainPen : (kind == 100 ? kDivisorBrushMedium : kDivisorBrushSmall);
@@ -92,7 +92,7 @@ void ToolController::SelectBrushPen(int kind) {
 }
 
 void ToolController::ButtonDefaultClick() {
-  m_state.Tool = TTool::Pointer;
+  m_state.Tool = ToolKind::Pointer;
   SetCursor(CanvasCursor::Default);
   m_host.FocusCanvas();
 }
@@ -117,7 +117,7 @@ void ToolController::Button_GClick() {
 
 void ToolController::Button_QClick() {
   CommitPending();
-  m_state.Tool = TTool::Pen;
+  m_state.Tool = ToolKind::Pen;
   m_state.PressureDivisor = kDivisorPencil;
   m_state.PressureWidth = 0;
   SetCursor(CanvasCursor::Pen);
@@ -127,7 +127,7 @@ void ToolController::Button_QClick() {
 
 void ToolController::SpeedButton9Click() {
   CommitPending();
-  m_state.Tool = TTool::Airbrush;
+  m_state.Tool = ToolKind::Airbrush;
   m_state.PressureDivisor = kDivisorPencil;
   m_state.PressureWidth = 0;
   SetCursor(CanvasCursor::Pen);
@@ -137,73 +137,73 @@ void ToolController::SpeedButton9Click() {
 void ToolController::Button_EClick() {
   CommitPending();
   SetCursor(CanvasCursor::Eraser);
-  m_state.Tool = TTool::Eraser;
+  m_state.Tool = ToolKind::Eraser;
   m_state.EraserSize = kEraserSquare;
 }
 
 void ToolController::SpeedButton22Click() {
   CommitPending();
-  m_state.Tool = TTool::Eraser;
+  m_state.Tool = ToolKind::Eraser;
   SetCursor(CanvasCursor::Eraser);
   m_state.EraserSize = 0;
 }
 
 void ToolController::SpeedButton11Click() {
   CommitPending();
-  m_state.Tool = TTool::AreaMove;
+  m_state.Tool = ToolKind::AreaMove;
   SetCursor(CanvasCursor::Cross);
   m_canvas.ClearOverlay();
 }
 
 void ToolController::SpeedButton4Click() {
   CommitPending();
-  m_state.Tool = TTool::ColorFill;
+  m_state.Tool = ToolKind::ColorFill;
   SetCursor(CanvasCursor::ColorFill);
 }
 
 void ToolController::SpeedButton13Click() {
   CommitPending();
-  m_state.Tool = TTool::Line;
+  m_state.Tool = ToolKind::Line;
   m_state.ToolVariant = kLineDashed;
   SetCursor(CanvasCursor::Cross);
 }
 
 void ToolController::actStraightLine1_1Execute() {
   CommitPending();
-  m_state.Tool = TTool::Line;
+  m_state.Tool = ToolKind::Line;
   m_state.ToolVariant = kLineFree;
   SetCursor(CanvasCursor::Cross);
 }
 
 void ToolController::actStraightLine2_1Execute() {
   CommitPending();
-  m_state.Tool = TTool::Line;
+  m_state.Tool = ToolKind::Line;
   m_state.ToolVariant = kLineVertical;
   SetCursor(CanvasCursor::Cross);
 }
 
 void ToolController::actStraightLine3_1Execute() {
   CommitPending();
-  m_state.Tool = TTool::Line;
+  m_state.Tool = ToolKind::Line;
   m_state.ToolVariant = kLineHorizontal;
   SetCursor(CanvasCursor::Cross);
 }
 
 void ToolController::SpeedButton7Click() {
   CommitPending();
-  m_state.Tool = TTool::Rectangle;
+  m_state.Tool = ToolKind::Rectangle;
   SetCursor(CanvasCursor::Cross);
 }
 
 void ToolController::SpeedButton8Click() {
   CommitPending();
-  m_state.Tool = TTool::Circle;
+  m_state.Tool = ToolKind::Circle;
   SetCursor(CanvasCursor::Cross);
 }
 
 void ToolController::ButtonTextClick() {
   CommitPending();
-  m_state.Tool = TTool::Text;
+  m_state.Tool = ToolKind::Text;
   m_state.ToolVariant = 0;
   SetCursor(CanvasCursor::TextBeam);
 }
@@ -216,7 +216,7 @@ void ToolController::SpeedButton2Click() {
 void ToolController::SelectLibraryShape(uint8_t kind, CanvasCursor cursor) {
   CommitPending();
   m_state.ShapeKind = kind;
-  m_state.Tool = TTool::LibraryShape;
+  m_state.Tool = ToolKind::LibraryShape;
   SetCursor(cursor);
 }
 
@@ -232,7 +232,7 @@ void ToolController::ButtonCancelClick() {
 
 void ToolController::WMPenSize(uint8_t pen_size) {
   m_state.PenSize = pen_size;
-  m_state.Tool = TTool::Pen;
+  m_state.Tool = ToolKind::Pen;
   m_state.PressureDivisor = kDivisorPencil;
   m_state.PressureWidth = 0;
   SetCursor(CanvasCursor::Pen);
@@ -245,7 +245,7 @@ void ToolController::WMColorType(uint8_t color_type) {
   // white rather than memory beyond it.
   m_state.ColorType = color_type;
   m_state.CurrentColor = PaletteColor(color_type);
-  if (m_state.Tool == TTool::Pointer) Button_QClick();
+  if (m_state.Tool == ToolKind::Pointer) Button_QClick();
   m_host.StoreSetting(kColorKey, std::to_string(m_state.CurrentColor));
   m_host.StoreSetting(kColorTypeKey, std::to_string(color_type));
   m_host.ColorSamplesChanged(m_state.CurrentColor);
@@ -286,38 +286,38 @@ void ToolController::PaintBoxDblClick() {
 // ---------------------------------------------------------------------------
 // The canvas handlers
 
-void ToolController::ViewMouseDown(TMouseButton button, int x, int y) {
+void ToolController::ViewMouseDown(MouseButton button, int x, int y) {
   if (m_down_attached) PaintBoxMouseDown(button, x, y);
 }
 void ToolController::ViewMouseMove(int x, int y) {
   if (m_move_attached) PaintBoxMouseMove(x, y);
 }
-void ToolController::ViewMouseUp(TMouseButton button, int x, int y) {
+void ToolController::ViewMouseUp(MouseButton button, int x, int y) {
   if (m_up_attached) PaintBoxMouseUp(button, x, y);
 }
 
-void ToolController::PaintBoxMouseDown(TMouseButton button, int x, int y) {
-  m_state.StartPoint = m_state.CurrentPoint = TPoint{x, y};
-  if (button != TMouseButton::mbLeft || !m_canvas.HasCanvas()) return;
+void ToolController::PaintBoxMouseDown(MouseButton button, int x, int y) {
+  m_state.StartPoint = m_state.CurrentPoint = Point{x, y};
+  if (button != MouseButton::Left || !m_canvas.HasCanvas()) return;
   m_state.Dragging = true;
   m_state.PressureWidth = 0;
   // Pure black never draws: XOR of 0 onto the preview would leave nothing.
   if (m_state.CurrentColor == 0) m_state.CurrentColor = 1;
-  TDeviceCanvas& preview = m_canvas.PreviewLayer().Bitmap().DeviceCanvas();
-  preview.Pen().SetMode(TPenMode::pmXor);
-  preview.Pen().SetStyle(TPenStyle::psSolid);
+  DeviceCanvas& preview = m_canvas.PreviewLayer().Bitmap().Canvas();
+  preview.Pen().SetMode(PenMode::Xor);
+  preview.Pen().SetStyle(PenStyle::Solid);
   preview.Brush().SetColor(m_state.CurrentColor);
   preview.Pen().SetColor(m_state.CurrentColor);
   preview.Pen().SetWidth(m_state.PenSize);
   try {
     switch (m_state.Tool) {
-      case TTool::Text:
+      case ToolKind::Text:
         PressText(x, y);
         break;
-      case TTool::LibraryShape:
-        m_shape_bounds = TRect{x, y, x, y};
+      case ToolKind::LibraryShape:
+        m_shape_bounds = Rect{x, y, x, y};
         break;
-      case TTool::ColorFill:
+      case ToolKind::ColorFill:
         PressColorFill(x, y);
         break;
       default:
@@ -333,33 +333,33 @@ void ToolController::PaintBoxMouseMove(int x, int y) {
   if (!m_canvas.HasCanvas() || !m_state.Dragging) return;
   try {
     m_canvas.DrawingLayer().RaiseToTop();
-    TDeviceCanvas& dc = m_canvas.DrawingLayer().Bitmap().DeviceCanvas();
+    DeviceCanvas& dc = m_canvas.DrawingLayer().Bitmap().Canvas();
     dc.Brush().SetColor(m_state.CurrentColor);
     dc.Pen().SetColor(m_state.CurrentColor);
     switch (m_state.Tool) {
-      case TTool::Pen:
+      case ToolKind::Pen:
         MovePenFamily(x, y);
         break;
-      case TTool::Airbrush:
+      case ToolKind::Airbrush:
         MoveAirbrush(x, y);
         break;
-      case TTool::Line:
+      case ToolKind::Line:
         MoveLine(x, y);
         break;
-      case TTool::Rectangle:
-      case TTool::Circle:
+      case ToolKind::Rectangle:
+      case ToolKind::Circle:
         MoveShape(x, y);
         break;
-      case TTool::LibraryShape:
+      case ToolKind::LibraryShape:
         MoveLibraryShape(x, y);
         break;
-      case TTool::Eraser:
+      case ToolKind::Eraser:
         if (m_state.EraserSize != 0)
           MoveEraser(x, y);
         else
           MoveAreaClear(x, y);
         break;
-      case TTool::AreaMove:
+      case ToolKind::AreaMove:
         MoveAreaMove(x, y);
         break;
       default:
@@ -370,21 +370,21 @@ void ToolController::PaintBoxMouseMove(int x, int y) {
   }
 }
 
-void ToolController::PaintBoxMouseUp(TMouseButton /*button*/, int /*x*/, int /*y*/) {
+void ToolController::PaintBoxMouseUp(MouseButton /*button*/, int /*x*/, int /*y*/) {
   if (!m_canvas.HasCanvas()) {
     m_state.Dragging = false;
     return;
   }
   try {
-    if (m_state.Tool == TTool::Eraser && m_state.EraserSize == 0) {
+    if (m_state.Tool == ToolKind::Eraser && m_state.EraserSize == 0) {
       ReleaseAreaClear();
-    } else if (m_state.Tool == TTool::AreaMove) {
+    } else if (m_state.Tool == ToolKind::AreaMove) {
       ReleaseAreaMove();
-    } else if (m_state.Tool == TTool::Line || m_state.Tool == TTool::Rectangle ||
-               m_state.Tool == TTool::Circle) {
+    } else if (m_state.Tool == ToolKind::Line || m_state.Tool == ToolKind::Rectangle ||
+               m_state.Tool == ToolKind::Circle) {
       CommitPreview();
     }
-    if (m_state.Tool == TTool::LibraryShape) ReleaseLibraryShape();
+    if (m_state.Tool == ToolKind::LibraryShape) ReleaseLibraryShape();
   } catch (const std::exception&) {
   }
   m_state.Dragging = false;
@@ -394,44 +394,44 @@ void ToolController::PaintBoxMouseUp(TMouseButton /*button*/, int /*x*/, int /*y
 // Freehand strokes
 
 void ToolController::MovePenFamily(int x, int y) {
-  m_state.CurrentPoint = TPoint{x, y};
-  TBitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
-  const TColor32 ink = ToColor32(m_state.CurrentColor);
+  m_state.CurrentPoint = Point{x, y};
+  Bitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
+  const Color32 ink = ToColor32(m_state.CurrentColor);
   if (m_state.PressureDivisor == kDivisorFountainPen || m_state.PressureDivisor == kDivisorPencil) {
     DrawStraightLine(m_state.StartPoint, m_state.CurrentPoint, drawing, ink,
                      float(int(m_state.PenSize) + int(m_state.PressureWidth)));
   } else {
     DrawBrushSegment(x, y, drawing, ink);
   }
-  m_state.StartPoint = TPoint{x, y};
+  m_state.StartPoint = Point{x, y};
 }
 
-void ToolController::DrawStraightLine(TPoint from, TPoint to, TBitmap32& bitmap, TColor32 color,
+void ToolController::DrawStraightLine(Point from, Point to, Bitmap32& bitmap, Color32 color,
                                       float width) {
-  m_stroke_line.SetArrowStyle(TArrowEnd::Start, 0);
-  m_stroke_line.SetArrowStyle(TArrowEnd::End, 0);
-  const TFixedPoint points[] = {TFixedPoint{ToFixedClamped(from.X), ToFixedClamped(from.Y)},
-                                TFixedPoint{ToFixedClamped(to.X), ToFixedClamped(to.Y)}};
+  m_stroke_line.SetArrowStyle(ArrowEnd::Start, 0);
+  m_stroke_line.SetArrowStyle(ArrowEnd::End, 0);
+  const FixedPoint points[] = {FixedPoint{ToFixedClamped(from.X), ToFixedClamped(from.Y)},
+                               FixedPoint{ToFixedClamped(to.X), ToFixedClamped(to.Y)}};
   m_stroke_line.SetLinePoints(points);
   m_stroke_line.DrawWideLine(&bitmap, color, width, 0);
   // Thin strokes get a hard one-pixel core so they never look broken.
   if (width <= 2.0f) bitmap.PlotLine(from.X, from.Y, to.X, to.Y, color);
 }
 
-void ToolController::DrawBrushSegment(int x, int y, TBitmap32& bitmap, TColor32 color) {
+void ToolController::DrawBrushSegment(int x, int y, Bitmap32& bitmap, Color32 color) {
   float x0 = m_state.LastX, y0 = m_state.LastY;
   const float w0 = m_state.LastWidth;
   const float dx = (float(x) - x0) / 5.0f, dy = (float(y) - y0) / 5.0f;
   const float divisor = float(m_state.PressureDivisor);
   const float w1 = float(m_state.Packet.NormalPressure) / divisor;
   const float dw = (w1 - w0) / 5.0f;
-  const TColor32 shadow = ToColor32(m_state.CurrentColor);
+  const Color32 shadow = ToColor32(m_state.CurrentColor);
   bitmap.BeginChanges();
   for (int i = 0; i < 5; ++i) {
     bitmap.BeginChanges();
-    const TFixedPoint points[] = {
-        FixedPoint(ClampedCoordinate(x0), ClampedCoordinate(y0)),
-        FixedPoint(ClampedCoordinate(x0 + dx), ClampedCoordinate(y0 + dy))};
+    const FixedPoint points[] = {
+        MakeFixedPoint(ClampedCoordinate(x0), ClampedCoordinate(y0)),
+        MakeFixedPoint(ClampedCoordinate(x0 + dx), ClampedCoordinate(y0 + dy))};
     m_stroke_line.SetLinePoints(points);
     m_stroke_line.DrawWideLine(&bitmap, color, w0 + float(i) * dw, 0);
     if (m_host.ShadowChecked()) {
@@ -454,9 +454,9 @@ void ToolController::DrawBrushSegment(int x, int y, TBitmap32& bitmap, TColor32 
 }
 
 void ToolController::MoveAirbrush(int x, int y) {
-  m_state.CurrentPoint = TPoint{x, y};
-  SprayDots(TPoint{x, y}, 10, m_state.CurrentColor, m_canvas.DrawingLayer().Bitmap());
-  m_state.StartPoint = TPoint{x, y};
+  m_state.CurrentPoint = Point{x, y};
+  SprayDots(Point{x, y}, 10, m_state.CurrentColor, m_canvas.DrawingLayer().Bitmap());
+  m_state.StartPoint = Point{x, y};
 }
 
 void ToolController::FixSpraySeed(uint32_t seed) {
@@ -464,10 +464,10 @@ void ToolController::FixSpraySeed(uint32_t seed) {
   m_fixed_seed = true;
 }
 
-void ToolController::SprayDots(TPoint centre, int count, TColor color, TBitmap32& bitmap) {
+void ToolController::SprayDots(Point centre, int count, ColorRef color, Bitmap32& bitmap) {
   if (!m_fixed_seed) m_random.Seed(ClockSeed());
-  TDeviceCanvas& dc = bitmap.DeviceCanvas();
-  for (const TPoint& d : SprayOffsets(count, m_random))
+  DeviceCanvas& dc = bitmap.Canvas();
+  for (const Point& d : SprayOffsets(count, m_random))
     dc.SetPixel(centre.X + d.X, centre.Y + d.Y, color);
 }
 
@@ -475,74 +475,73 @@ void ToolController::SprayDots(TPoint centre, int count, TColor color, TBitmap32
 // Lines, rectangles and circles: XOR preview, commit on release
 
 void ToolController::MoveLine(int x, int y) {
-  TBitmapLayer& layer = m_canvas.PreviewLayer();
+  BitmapLayer& layer = m_canvas.PreviewLayer();
   layer.SetShown(true);
   layer.RaiseToTop();
-  TDeviceCanvas& dc = layer.Bitmap().DeviceCanvas();
-  const TPoint s = m_state.StartPoint;
-  TPoint& c = m_state.CurrentPoint;
-  auto line = [&dc](TPoint p, TPoint q) {
+  DeviceCanvas& dc = layer.Bitmap().Canvas();
+  const Point s = m_state.StartPoint;
+  Point& c = m_state.CurrentPoint;
+  auto line = [&dc](Point p, Point q) {
     dc.MoveTo(p.X, p.Y);
     dc.LineTo(q.X, q.Y);
   };
   switch (m_state.ToolVariant) {
     case kLineDashed: {
-      const TColor ink = m_state.CurrentColor == 0 ? 1 : m_state.CurrentColor;
-      const TPen saved = dc.Pen();
-      dc.Pen().SelectHandle(
-          TGeometricPen{ink, m_state.PenSize, TPenStyle::psDash, TPenEndCap::Flat});
+      const ColorRef ink = m_state.CurrentColor == 0 ? 1 : m_state.CurrentColor;
+      const Pen saved = dc.Pen();
+      dc.Pen().UseGeometricPen(GeometricPen{ink, m_state.PenSize, PenStyle::Dash, PenEndCap::Flat});
       line(s, c);
-      c = TPoint{x, y};
+      c = Point{x, y};
       line(s, c);
-      m_state.LastEndPoint = TPoint{x, y};
+      m_state.LastEndPoint = Point{x, y};
       dc.Pen() = saved;
       break;
     }
     case kLineFree:
       line(s, c);
-      c = TPoint{x, y};
+      c = Point{x, y};
       line(s, c);
-      m_state.LastEndPoint = TPoint{x, y};
+      m_state.LastEndPoint = Point{x, y};
       break;
     case kLineVertical:
-      line(s, TPoint{s.X, c.Y});
-      c = TPoint{x, y};
-      line(s, TPoint{s.X, c.Y});
-      m_state.LastEndPoint = TPoint{s.X, y};
+      line(s, Point{s.X, c.Y});
+      c = Point{x, y};
+      line(s, Point{s.X, c.Y});
+      m_state.LastEndPoint = Point{s.X, y};
       break;
     case kLineHorizontal:
-      line(s, TPoint{c.X, s.Y});
-      c = TPoint{x, y};
-      line(s, TPoint{c.X, s.Y});
-      m_state.LastEndPoint = TPoint{x, s.Y};
+      line(s, Point{c.X, s.Y});
+      c = Point{x, y};
+      line(s, Point{c.X, s.Y});
+      m_state.LastEndPoint = Point{x, s.Y};
       break;
     default:
-      c = TPoint{x, y};
+      c = Point{x, y};
       break;
   }
 }
 
 void ToolController::MoveShape(int x, int y) {
-  TBitmapLayer& layer = m_canvas.PreviewLayer();
+  BitmapLayer& layer = m_canvas.PreviewLayer();
   layer.SetShown(true);
   layer.RaiseToTop();
-  TDeviceCanvas& dc = layer.Bitmap().DeviceCanvas();
+  DeviceCanvas& dc = layer.Bitmap().Canvas();
   ApplyFillStyle(dc.Brush(), m_state.ToolVariant);
-  const bool circle = m_state.Tool == TTool::Circle;
-  auto draw = [&](TPoint a, TPoint b) {
+  const bool circle = m_state.Tool == ToolKind::Circle;
+  auto draw = [&](Point a, Point b) {
     if (circle)
       dc.Ellipse(a.X, a.Y, b.X, b.Y);
     else
       dc.Rectangle(a.X, a.Y, b.X, b.Y);
   };
   draw(m_state.StartPoint, m_state.CurrentPoint);
-  m_state.CurrentPoint = TPoint{x, y};
+  m_state.CurrentPoint = Point{x, y};
   draw(m_state.StartPoint, m_state.CurrentPoint);
 }
 
 void ToolController::CommitPreview() {
-  TBitmapLayer& preview = m_canvas.PreviewLayer();
-  TBitmap32& bitmap = preview.Bitmap();
+  BitmapLayer& preview = m_canvas.PreviewLayer();
+  Bitmap32& bitmap = preview.Bitmap();
   (void)bitmap.TransferTo(&m_canvas.DrawingLayer().Bitmap(), RoundRect(preview.Placement()),
                           bitmap.BoundsRect());
   m_canvas.ClearOverlay();
@@ -552,74 +551,74 @@ void ToolController::CommitPreview() {
 // Region tools
 
 void ToolController::MoveEraser(int x, int y) {
-  TBitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
-  drawing.FillBlock(TRect{x, y, x + kEraserSquare, y + kEraserSquare}, drawing.OuterColor());
+  Bitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
+  drawing.FillBlock(Rect{x, y, x + kEraserSquare, y + kEraserSquare}, drawing.OuterColor());
 }
 
 void ToolController::MoveAreaClear(int x, int y) {
-  m_state.CurrentPoint = TPoint{x, y};
+  m_state.CurrentPoint = Point{x, y};
   m_selected_box = NormalisedRect(m_state.StartPoint, m_state.CurrentPoint);
   m_host.ShowSelectionBox(m_selected_box);
 }
 
 void ToolController::ReleaseAreaClear() {
-  TBitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
+  Bitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
   drawing.FillBlock(NormalisedRect(m_state.StartPoint, m_state.CurrentPoint), drawing.OuterColor());
-  m_selected_box = TRect{};
+  m_selected_box = Rect{};
   m_host.HideSelectionBox();
 }
 
 void ToolController::MoveAreaMove(int x, int y) {
   m_canvas.ClearOverlay();
-  m_selected_box = NormalisedRect(m_state.StartPoint, TPoint{x, y});
+  m_selected_box = NormalisedRect(m_state.StartPoint, Point{x, y});
   m_host.ShowSelectionBox(m_selected_box);
-  m_state.CurrentPoint = TPoint{x, y};
+  m_state.CurrentPoint = Point{x, y};
 }
 
 void ToolController::ReleaseAreaMove() {
-  const TRect r = m_selected_box;
+  const Rect r = m_selected_box;
   if (r.Width() < 1 || r.Height() < 1) {
-    m_selected_box = TRect{};
+    m_selected_box = Rect{};
     m_host.HideSelectionBox();
     ButtonDefaultClick();
     return;
   }
   m_host.HideSelectionBox();
-  TBitmapLayer& floating = m_canvas.FloatingLayer();
-  TBitmap32& piece = floating.Bitmap();
-  TBitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
+  BitmapLayer& floating = m_canvas.FloatingLayer();
+  Bitmap32& piece = floating.Bitmap();
+  Bitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
   floating.SetShown(true);
   floating.SetScaleWithView(true);
   piece.SetDimensions(r.Width(), r.Height());
-  piece.SetDrawMode(TDrawMode::dmTransparent);
+  piece.SetDrawMode(DrawMode::Transparent);
   piece.SetOuterColor(piece.PixelAt(0, 0));
-  floating.SetPlacement(TFloatRect{float(r.Left), float(r.Top), float(r.Right), float(r.Bottom)});
+  floating.SetPlacement(FloatRect{float(r.Left), float(r.Top), float(r.Right), float(r.Bottom)});
   floating.RaiseToTop();
-  // The drawing layer transfers with its own dmBlend: opaque ink arrives
+  // The drawing layer transfers with its own DrawMode::Blend: opaque ink arrives
   // unchanged and empty pixels stay 0x00000000, the piece's key colour.
   (void)drawing.TransferTo(&piece, piece.BoundsRect(), r);
   drawing.FillBlock(r, drawing.OuterColor());
   ButtonDefaultClick();
   m_canvas.SetSelection(nullptr);
   m_canvas.SetSelection(&floating);
-  m_selected_box = TRect{};
+  m_selected_box = Rect{};
 }
 
 void ToolController::PressColorFill(int x, int y) {
-  TBitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
-  TDeviceCanvas& dc = drawing.DeviceCanvas();
+  Bitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
+  DeviceCanvas& dc = drawing.Canvas();
   ApplyFillStyle(dc.Brush(), m_state.ToolVariant);
   // Colour after style: a clear brush turns solid, so style 0 fills solid.
   dc.Brush().SetColor(m_state.CurrentColor);
   dc.Pen().SetColor(m_state.CurrentColor);
-  const TColor c0 = dc.GetPixel(x, y);
+  const ColorRef c0 = dc.GetPixel(x, y);
   if (c0 < 0) return;
   // The border is the nearest different colour leftward along the clicked
   // row; a row of one colour up to the edge means the clicked colour itself,
   // so a uniform area is left alone instead of being flooded whole.
-  TColor border = c0;
+  ColorRef border = c0;
   for (int i = x - 1; i >= 0; --i) {
-    const TColor c = dc.GetPixel(i, y);
+    const ColorRef c = dc.GetPixel(i, y);
     if (c != c0) {
       border = c;
       break;
@@ -643,12 +642,12 @@ LibraryShapeParams ToolController::ShapeParams() const {
 }
 
 void ToolController::MoveLibraryShape(int x, int y) {
-  m_shape_bounds = NormalisedRect(m_state.StartPoint, TPoint{x, y});
-  m_state.CurrentPoint = TPoint{x, y};
+  m_shape_bounds = NormalisedRect(m_state.StartPoint, Point{x, y});
+  m_state.CurrentPoint = Point{x, y};
   if (m_shapes == nullptr) return;
   // The shape follows the pointer on the preview layer, over the canvas; its
   // key colour (opaque black) is never ink, since black ink is 0x000001.
-  TBitmapLayer& layer = m_canvas.PreviewLayer();
+  BitmapLayer& layer = m_canvas.PreviewLayer();
   layer.Bitmap().FillAll(0xFF000000u);
   layer.SetShown(true);
   layer.RaiseToTop();
@@ -657,8 +656,8 @@ void ToolController::MoveLibraryShape(int x, int y) {
 }
 
 void ToolController::ReleaseLibraryShape() {
-  const TRect bounds = m_shape_bounds;
-  m_shape_bounds = TRect{};
+  const Rect bounds = m_shape_bounds;
+  m_shape_bounds = Rect{};
   m_canvas.ClearOverlay();
   if (m_shapes != nullptr && m_state.Dragging && !bounds.IsEmpty())
     (void)m_shapes->RenderShape(m_canvas.DrawingLayer().Bitmap(), bounds, ShapeParams());
@@ -668,12 +667,12 @@ void ToolController::ReleaseLibraryShape() {
 // ---------------------------------------------------------------------------
 // Text
 
-TColor ToolController::InverseCanvasColor() const {
+ColorRef ToolController::InverseCanvasColor() const {
   return InverseColor(m_host.ResolveColor(m_canvas.CanvasColor()));
 }
 
 void ToolController::PressText(int x, int y) {
-  m_host.ShowTextPanel(TPoint{x, y}, m_canvas.CanvasColor(), InverseCanvasColor(), kTextPointSize,
+  m_host.ShowTextPanel(Point{x, y}, m_canvas.CanvasColor(), InverseCanvasColor(), kTextPointSize,
                        AllBlank(m_host.TextPanelLines()));
 }
 
@@ -684,17 +683,17 @@ void ToolController::CommitText() {
     return;
   }
   const TextPanelFont panel_font = m_host.TextPanelFontInfo();
-  TFont font;
+  Font font;
   font.Name = panel_font.Name;
   font.Size = panel_font.PointSize;
   font.Color = TextInkColor(panel_font.Color, m_host.ResolveColor(m_canvas.CanvasColor()));
   font.Bold = panel_font.Bold;
   font.Italic = panel_font.Italic;
   font.Underline = panel_font.Underline;
-  TBitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
+  Bitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
   drawing.SetTextFont(font);
-  const TPoint at = m_host.TextPanelPosition();
-  DrawTextLines(TPoint{at.X + 2, at.Y + 2}, lines, drawing);
+  const Point at = m_host.TextPanelPosition();
+  DrawTextLines(Point{at.X + 2, at.Y + 2}, lines, drawing);
   m_host.ClearTextPanel();
   m_host.HideTextPanel();
 }
@@ -746,12 +745,12 @@ void ToolController::HandleTabletPacket(const TabletPacket& packet) {
       m_state.LastY = float(cy);
       m_state.LastWidth = float(packet.NormalPressure) / float(m_state.PressureDivisor);
       m_state.PenDown = true;
-      PaintBoxMouseDown(TMouseButton::mbLeft, cx, cy);
+      PaintBoxMouseDown(MouseButton::Left, cx, cy);
       m_down_attached = true;
       return;
     }
     if (m_state.PenDown) {
-      PaintBoxMouseUp(TMouseButton::mbLeft, cx, cy);
+      PaintBoxMouseUp(MouseButton::Left, cx, cy);
       m_up_attached = true;
     }
     m_state.PenDown = false;

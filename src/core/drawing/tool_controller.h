@@ -74,16 +74,16 @@ class ToolController {
 
   // The canvas handlers, called by the view (through the View* entries
   // below) and by the tablet packet handler.
-  void PaintBoxMouseDown(TMouseButton button, int x, int y);
+  void PaintBoxMouseDown(MouseButton button, int x, int y);
   void PaintBoxMouseMove(int x, int y);
-  void PaintBoxMouseUp(TMouseButton button, int x, int y);
+  void PaintBoxMouseUp(MouseButton button, int x, int y);
 
   // Ordinary pointer input from the view. The tablet packet handler detaches
   // these while a brush stroke runs from the pen, exactly as the view's
   // handlers were swapped out: ignored input is simply dropped.
-  void ViewMouseDown(TMouseButton button, int x, int y);
+  void ViewMouseDown(MouseButton button, int x, int y);
   void ViewMouseMove(int x, int y);
-  void ViewMouseUp(TMouseButton button, int x, int y);
+  void ViewMouseUp(MouseButton button, int x, int y);
 
   // Switches the tablet context on or off, opening it on the first enable.
   // Returns the driver's answer of the last enable call, or 0.
@@ -94,9 +94,9 @@ class ToolController {
   void HandleTabletPacket(const TabletPacket& packet);
 
   // The freehand drawing routines, on `bitmap`.
-  void DrawStraightLine(TPoint from, TPoint to, TBitmap32& bitmap, TColor32 color, float width);
-  void DrawBrushSegment(int x, int y, TBitmap32& bitmap, TColor32 color);
-  void SprayDots(TPoint centre, int count, TColor color, TBitmap32& bitmap);
+  void DrawStraightLine(Point from, Point to, Bitmap32& bitmap, Color32 color, float width);
+  void DrawBrushSegment(int x, int y, Bitmap32& bitmap, Color32 color);
+  void SprayDots(Point centre, int count, ColorRef color, Bitmap32& bitmap);
   // Fixes the airbrush generator's seed for the next sprays instead of
   // reseeding from the clock (tests).
   void FixSpraySeed(uint32_t seed);
@@ -104,7 +104,7 @@ class ToolController {
   CanvasCursor Cursor() const { return m_cursor; }
   // The gradient end colour of library shapes (the canvas background colour
   // of the settings).
-  void SetShapeGradientColor(TColor color) { m_gradient_color = color; }
+  void SetShapeGradientColor(ColorRef color) { m_gradient_color = color; }
 
  private:
   void SetCursor(CanvasCursor cursor);
@@ -125,14 +125,14 @@ class ToolController {
   void PressText(int x, int y);
   void CommitText();
   void StampFloatingPiece();
-  TColor InverseCanvasColor() const;
+  ColorRef InverseCanvasColor() const;
 
   CanvasModel& m_canvas;
   DrawingHost& m_host;
   TabletDevice* m_tablet;
   LibraryShapeRenderer* m_shapes;
   DrawingState m_state;
-  TLine32 m_stroke_line;
+  WideLine m_stroke_line;
   SprayRandom m_random;
   bool m_fixed_seed = false;
   CanvasCursor m_cursor = CanvasCursor::Default;
@@ -141,9 +141,9 @@ class ToolController {
   bool m_down_attached = true;
   bool m_move_attached = true;
   bool m_up_attached = true;
-  TRect m_selected_box;  // the rubber band of area clear and area move
-  TRect m_shape_bounds;  // the library shape being placed
-  TColor m_gradient_color = 0xFFFFFF;
+  Rect m_selected_box;  // the rubber band of area clear and area move
+  Rect m_shape_bounds;  // the library shape being placed
+  ColorRef m_gradient_color = 0xFFFFFF;
 };
 
 }  // namespace morvelo

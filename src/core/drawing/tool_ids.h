@@ -6,7 +6,7 @@ namespace morvelo {
 
 // Values of the drawing state's `Tool`. The numbers are those the window
 // state has always carried; gaps are tools that no longer exist.
-enum class TTool : uint8_t {
+enum class ToolKind : uint8_t {
   Pen = 0,   // pencil, fountain pen or brush pen, chosen by PressureDivisor
   Line = 3,  // straight lines, kind in ToolVariant
   Airbrush = 4,

@@ -10,7 +10,7 @@ namespace morvelo {
 // (0..39). The popup shows it in 5 rows of 8, row by row. The black of the
 // table is 0x000001, never 0: pure black is not a drawing colour. Index 39
 // (white) is the fallback of every reader of the table.
-inline constexpr std::array<TColor, 40> PaletteColors = {
+inline constexpr std::array<ColorRef, 40> PaletteColors = {
     0x000001, 0x003092, 0x003030, 0x003000, 0x603000, 0x7F0000, 0x923030, 0x303030,  // row 1
     0x00007F, 0x0060FF, 0x007F7F, 0x007F00, 0x7F7F00, 0xFF0000, 0x926060, 0x7F7F7F,  // row 2
     0x0000FF, 0x0092FF, 0x00C892, 0x609730, 0xC8C830, 0xFF6030, 0x7F007F, 0x929292,  // row 3
@@ -24,7 +24,7 @@ inline constexpr int kPaletteFallbackIndex = 39;
 inline constexpr int kPaletteDefaultIndex = 13;
 
 // The colour at `index`, or white for an index outside 0..39.
-inline constexpr TColor PaletteColor(int index) {
+inline constexpr ColorRef PaletteColor(int index) {
   return index >= 0 && index < int(PaletteColors.size()) ? PaletteColors[index]
                                                          : PaletteColors[kPaletteFallbackIndex];
 }

@@ -12,7 +12,9 @@ ShapeFrame MakeShapeFrame(int kind, int width, int height, int pen_width) {
   f.L = f.T = pen_width / 2;
   f.W = pen_width == 0 ? width : width - pen_width + 1;
   f.H = pen_width == 0 ? height : height - pen_width + 1;
-  if (kind == jstSquare || kind == jstRoundSquare || kind == jstCircle) {
+  const auto shape = LibraryShapeKind(kind);
+  if (shape == LibraryShapeKind::Square || shape == LibraryShapeKind::RoundSquare ||
+      shape == LibraryShapeKind::Circle) {
     const int side = std::min(f.W, f.H);
     f.L += (f.W - side) / 2;
     f.T += (f.H - side) / 2;
@@ -21,34 +23,34 @@ ShapeFrame MakeShapeFrame(int kind, int width, int height, int pen_width) {
   return f;
 }
 
-TRegion ShapePart::Area() const {
+Region ShapePart::Area() const {
   switch (Kind) {
     case Type::Polygon:
-      return TRegion::FromPolygon(Points, TFillRule::Winding);
+      return Region::FromPolygon(Points, FillRule::Winding);
     case Type::Rectangle:
-      return TRegion::FromRect(Box);
+      return Region::FromRect(Box);
     case Type::Ellipse:
-      return TRegion::FromEllipse(Box);
+      return Region::FromEllipse(Box);
     case Type::RoundRect:
-      return TRegion::FromRoundRect(Box, Corner, Corner);
+      return Region::FromRoundRect(Box, Corner, Corner);
     case Type::Pie:
-      return TRegion::FromPie(Box, Start, End);
+      return Region::FromPie(Box, Start, End);
   }
-  return TRegion();
+  return Region();
 }
 
-TRegion ShapeFigure::GradientArea() const {
-  if (!Silhouette.empty()) return TRegion::FromPolygon(Silhouette, TFillRule::Winding);
+Region ShapeFigure::GradientArea() const {
+  if (!Silhouette.empty()) return Region::FromPolygon(Silhouette, FillRule::Winding);
   const std::vector<ShapePart>& parts = ClipParts.empty() ? Parts : ClipParts;
-  TRegion area;
+  Region area;
   for (size_t i = 0; i < parts.size(); ++i)
-    area = i == 0 ? parts[i].Area() : TRegion::Combine(area, parts[i].Area(), ClipOp);
+    area = i == 0 ? parts[i].Area() : Region::Combine(area, parts[i].Area(), ClipOp);
   return area;
 }
 
 namespace {
 
-ShapePart Poly(std::initializer_list<TPoint> points) {
+ShapePart Poly(std::initializer_list<Point> points) {
   ShapePart part;
   part.Kind = ShapePart::Type::Polygon;
   part.Points = points;
@@ -58,11 +60,11 @@ ShapePart Poly(std::initializer_list<TPoint> points) {
 ShapePart Box(ShapePart::Type type, int left, int top, int right, int bottom) {
   ShapePart part;
   part.Kind = type;
-  part.Box = TRect{left, top, right, bottom};
+  part.Box = Rect{left, top, right, bottom};
   return part;
 }
 
-ShapePart Rect(int left, int top, int right, int bottom) {
+ShapePart RectPart(int left, int top, int right, int bottom) {
   return Box(ShapePart::Type::Rectangle, left, top, right, bottom);
 }
 
@@ -80,295 +82,296 @@ ShapeFigure MakeShapeFigure(int kind, int width, int height, int pen_width) {
   const int R = L + W - 1, B = T + H - 1;
   const int cx = L + w2, cy = T + h2;
   const int S = std::min(W, H);
-  using P = TPoint;
+  using P = Point;
 
   ShapeFigure f;
+  if (kind < 0 || kind >= kLibraryShapeCount) return f;
   // A half ellipse: the pie from `start` counter-clockwise to `end`; its
   // gradient fills the ellipse cut by the half of the frame it lies in.
-  auto bowl = [&](TPoint start, TPoint end, const ShapePart& half) {
+  auto bowl = [&](Point start, Point end, const ShapePart& half) {
     ShapePart pie = Box(ShapePart::Type::Pie, L, T, L + W, T + H);
     pie.Start = start;
     pie.End = end;
     f.Parts = {pie};
     f.ClipParts = {Ellipse(L, T, L + W, T + H), half};
-    f.ClipOp = TRegionOp::Intersect;
+    f.ClipOp = RegionOp::Intersect;
   };
   // The solids are drawn as one self-overlapping polygon whose inner edges
   // are the visible edges; their gradient fills the outer silhouette.
-  auto solid = [&](std::initializer_list<TPoint> drawn, std::initializer_list<TPoint> outline) {
+  auto solid = [&](std::initializer_list<Point> drawn, std::initializer_list<Point> outline) {
     f.Parts = {Poly(drawn)};
     f.Silhouette = outline;
   };
   // Multi-part kinds: the gradient fills the parts combined by `op`.
-  auto parts = [&](std::initializer_list<ShapePart> drawn, TRegionOp op) {
+  auto parts = [&](std::initializer_list<ShapePart> drawn, RegionOp op) {
     f.Parts = drawn;
     f.ClipOp = op;
   };
 
-  switch (kind) {
-    case jstRectangle:
-    case jstSquare:
-      f.Parts = {Rect(L, T, L + W, T + H)};
+  switch (LibraryShapeKind(kind)) {
+    case LibraryShapeKind::Rectangle:
+    case LibraryShapeKind::Square:
+      f.Parts = {RectPart(L, T, L + W, T + H)};
       break;
-    case jstRoundRect:
-    case jstRoundSquare: {
+    case LibraryShapeKind::RoundRect:
+    case LibraryShapeKind::RoundSquare: {
       ShapePart part = Box(ShapePart::Type::RoundRect, L, T, L + W, T + H);
       part.Corner = S / 4;
       f.Parts = {part};
       break;
     }
-    case jstEllipse:
-    case jstCircle:
+    case LibraryShapeKind::Ellipse:
+    case LibraryShapeKind::Circle:
       f.Parts = {Ellipse(L, T, L + W, T + H)};
       break;
-    case jstValve:
+    case LibraryShapeKind::Valve:
       f.Parts = {Poly({P{L, T}, P{R, B}, P{R, T}, P{L, B}})};
       break;
-    case jstValveUp:
+    case LibraryShapeKind::ValveUp:
       f.Parts = {Poly({P{L, T}, P{R, T}, P{L, B}, P{R, B}})};
       break;
-    case jstHouse:
+    case LibraryShapeKind::House:
       f.Parts = {Poly({P{cx, T}, P{R, cy}, P{R, B}, P{L, B}, P{L, cy}})};
       break;
-    case jstTriangleRight:
+    case LibraryShapeKind::TriangleRight:
       f.Parts = {Poly({P{L, T}, P{R, cy}, P{L, B}})};
       break;
-    case jstTriangleUp:
+    case LibraryShapeKind::TriangleUp:
       f.Parts = {Poly({P{cx, T}, P{R, B}, P{L, B}})};
       break;
-    case jstTriangleLeft:
+    case LibraryShapeKind::TriangleLeft:
       f.Parts = {Poly({P{R, T}, P{R, B}, P{L, cy}})};
       break;
-    case jstTriangleDown:
+    case LibraryShapeKind::TriangleDown:
       f.Parts = {Poly({P{L, T}, P{R, T}, P{cx, B}})};
       break;
-    case jstArrowRight:
+    case LibraryShapeKind::ArrowRight:
       f.Parts = {Poly({P{L, cy - h16}, P{R - w4, cy - h16}, P{R - w4, T}, P{R, cy}, P{R - w4, B},
                        P{R - w4, cy + h16}, P{L, cy + h16}})};
       break;
-    case jstArrowUp:
+    case LibraryShapeKind::ArrowUp:
       f.Parts = {Poly({P{cx - w16, B}, P{cx - w16, T + h4}, P{L, T + h4}, P{cx, T}, P{R, T + h4},
                        P{cx + w16, T + h4}, P{cx + w16, B}})};
       break;
-    case jstArrowLeft:
+    case LibraryShapeKind::ArrowLeft:
       f.Parts = {Poly({P{R, cy - h16}, P{L + w4, cy - h16}, P{L + w4, T}, P{L, cy}, P{L + w4, B},
                        P{L + w4, cy + h16}, P{R, cy + h16}})};
       break;
-    case jstArrowDown:
+    case LibraryShapeKind::ArrowDown:
       f.Parts = {Poly({P{cx - w16, T}, P{cx - w16, B - h4}, P{L, B - h4}, P{cx, B}, P{R, B - h4},
                        P{cx + w16, B - h4}, P{cx + w16, T}})};
       break;
-    case jstDiamond:
+    case LibraryShapeKind::Diamond:
       f.Parts = {Poly({P{cx, T}, P{R, cy}, P{cx, B}, P{L, cy}})};
       break;
-    case jstOctagon:
+    case LibraryShapeKind::Octagon:
       f.Parts = {Poly({P{L + w3, T}, P{R - w3, T}, P{R, T + h3}, P{R, B - h3}, P{R - w3, B},
                        P{L + w3, B}, P{L, B - h3}, P{L, T + h3}})};
       break;
-    case jstHexagon:
+    case LibraryShapeKind::Hexagon:
       f.Parts = {
           Poly({P{cx, T}, P{R, T + h4}, P{R, B - h4}, P{cx, B}, P{L, B - h4}, P{L, T + h4}})};
       break;
-    case jstHexagonFlat:
+    case LibraryShapeKind::HexagonFlat:
       f.Parts = {
           Poly({P{L + w4, T}, P{R - w4, T}, P{R, cy}, P{R - w4, B}, P{L + w4, B}, P{L, cy}})};
       break;
-    case jstUBarUp:
+    case LibraryShapeKind::UBarUp:
       f.Parts = {Poly({P{L, T}, P{L, B}, P{R, B}, P{R, T}, P{R - w4, T}, P{R - w4, B - h4},
                        P{L + w4, B - h4}, P{L + w4, T}})};
       break;
-    case jstUBarLeft:
+    case LibraryShapeKind::UBarLeft:
       f.Parts = {Poly({P{L, T}, P{R, T}, P{R, B}, P{L, B}, P{L, B - h4}, P{R - w4, B - h4},
                        P{R - w4, T + h4}, P{L, T + h4}})};
       break;
-    case jstUBarDown:
+    case LibraryShapeKind::UBarDown:
       f.Parts = {Poly({P{L, T}, P{L, B}, P{L + w4, B}, P{L + w4, T + h4}, P{R - w4, T + h4},
                        P{R - w4, B}, P{R, B}, P{R, T}})};
       break;
-    case jstUBarRight:
+    case LibraryShapeKind::UBarRight:
       f.Parts = {Poly({P{L, T}, P{L, B}, P{R, B}, P{R, B - h4}, P{L + w4, B - h4},
                        P{L + w4, T + h4}, P{R, T + h4}, P{R, T}})};
       break;
-    case jstChairLeft:
+    case LibraryShapeKind::ChairLeft:
       f.Parts = {Poly({P{R, T}, P{R - w4, T}, P{R - w4, cy}, P{L, cy}, P{L, B}, P{L + w4, B},
                        P{L + w4, B - h4}, P{R - w4, B - h4}, P{R - w4, B}, P{R, B}})};
       break;
-    case jstChairRight:
+    case LibraryShapeKind::ChairRight:
       f.Parts = {Poly({P{L, T}, P{L + w4, T}, P{L + w4, cy}, P{R, cy}, P{R, B}, P{R - w4, B},
                        P{R - w4, B - h4}, P{L + w4, B - h4}, P{L + w4, B}, P{L, B}})};
       break;
-    case jstBowlLeft:
-      bowl(P{cx, T}, P{cx, T + H}, Rect(L, T, L + w2, T + H));
+    case LibraryShapeKind::BowlLeft:
+      bowl(P{cx, T}, P{cx, T + H}, RectPart(L, T, L + w2, T + H));
       break;
-    case jstBowlRight:
-      bowl(P{cx, T + H}, P{cx, T}, Rect(L + w2, T, L + W, T + H));
+    case LibraryShapeKind::BowlRight:
+      bowl(P{cx, T + H}, P{cx, T}, RectPart(L + w2, T, L + W, T + H));
       break;
-    case jstBowlDown:
-      bowl(P{L, cy}, P{L + W, cy}, Rect(L, T + h2, L + W, T + H));
+    case LibraryShapeKind::BowlDown:
+      bowl(P{L, cy}, P{L + W, cy}, RectPart(L, T + h2, L + W, T + H));
       break;
-    case jstBowlUp:
-      bowl(P{L + W, cy}, P{L, cy}, Rect(L, T, L + W, T + h2));
+    case LibraryShapeKind::BowlUp:
+      bowl(P{L + W, cy}, P{L, cy}, RectPart(L, T, L + W, T + h2));
       break;
-    case jstIBar:
+    case LibraryShapeKind::IBar:
       f.Parts = {Poly({P{L, T}, P{R, T}, P{R, T + h4}, P{R - w4, T + h4}, P{R - w4, B - h4},
                        P{R, B - h4}, P{R, B}, P{L, B}, P{L, B - h4}, P{L + w4, B - h4},
                        P{L + w4, T + h4}, P{L, T + h4}})};
       break;
-    case jstHBar:
+    case LibraryShapeKind::HBar:
       f.Parts = {Poly({P{L, T}, P{L + w4, T}, P{L + w4, T + h4}, P{R - w4, T + h4}, P{R - w4, T},
                        P{R, T}, P{R, B}, P{R - w4, B}, P{R - w4, B - h4}, P{L + w4, B - h4},
                        P{L + w4, B}, P{L, B}})};
       break;
-    case jst4Point:
+    case LibraryShapeKind::FourPointStar:
       f.Parts = {Poly({P{L, T}, P{cx, T + h4}, P{R, T}, P{R - w4, cy}, P{R, B}, P{cx, B - h4},
                        P{L, B}, P{L + w4, cy}})};
       break;
-    case jstWaggle:
+    case LibraryShapeKind::Waggle:
       f.Parts = {
           Poly({P{L, T}, P{L + w4, T + h8}, P{cx, T}, P{R - w4, T + h8}, P{R, T}, P{R - w8, T + h4},
                 P{R, cy}, P{R - w8, B - h4}, P{R, B}, P{R - w4, B - h8}, P{cx, B},
                 P{L + w4, B - h8}, P{L, B}, P{L + w8, B - h4}, P{L, cy}, P{L + w8, T + h4}})};
       break;
-    case jstCloudLeft:
-      parts({Ellipse(L, T, R - w4, B - h4), Ellipse(L + w4, T + h4, R, B)}, TRegionOp::Union);
+    case LibraryShapeKind::CloudLeft:
+      parts({Ellipse(L, T, R - w4, B - h4), Ellipse(L + w4, T + h4, R, B)}, RegionOp::Union);
       break;
-    case jstCloudRight:
-      parts({Ellipse(L + w4, T, R, B - h4), Ellipse(L, T + h4, R - w4, B)}, TRegionOp::Union);
+    case LibraryShapeKind::CloudRight:
+      parts({Ellipse(L + w4, T, R, B - h4), Ellipse(L, T + h4, R - w4, B)}, RegionOp::Union);
       break;
-    case jstDoubleOval:
-      parts({Ellipse(L, T, L + w2, B), Ellipse(L + w2, T, R, B)}, TRegionOp::Union);
+    case LibraryShapeKind::DoubleOval:
+      parts({Ellipse(L, T, L + w2, B), Ellipse(L + w2, T, R, B)}, RegionOp::Union);
       break;
-    case jstDoubleOvalV:
-      parts({Ellipse(L, T, R, T + h2), Ellipse(L, T + h2, R, B)}, TRegionOp::Union);
+    case LibraryShapeKind::DoubleOvalVertical:
+      parts({Ellipse(L, T, R, T + h2), Ellipse(L, T + h2, R, B)}, RegionOp::Union);
       break;
-    case jstTorus:
-      parts({Ellipse(L, T, R, B), Ellipse(L + w4, T + h4, R - w4, B - h4)}, TRegionOp::Xor);
+    case LibraryShapeKind::Torus:
+      parts({Ellipse(L, T, R, B), Ellipse(L + w4, T + h4, R - w4, B - h4)}, RegionOp::Xor);
       break;
-    case jstFrame:
-      parts({Rect(L, T, R, B), Rect(L + w4, T + h4, R - w4, B - h4)}, TRegionOp::Xor);
+    case LibraryShapeKind::Frame:
+      parts({RectPart(L, T, R, B), RectPart(L + w4, T + h4, R - w4, B - h4)}, RegionOp::Xor);
       break;
-    case jstFrameNarrow:
-      parts({Rect(L, T, R, B), Rect(L + w8, T + h8, R - w8, B - h8)}, TRegionOp::Xor);
+    case LibraryShapeKind::FrameNarrow:
+      parts({RectPart(L, T, R, B), RectPart(L + w8, T + h8, R - w8, B - h8)}, RegionOp::Xor);
       break;
-    case jstLBarUpLeft:
+    case LibraryShapeKind::LBarUpLeft:
       f.Parts = {Poly({P{L, T}, P{R, T}, P{R, T + h4}, P{L + w4, T + h4}, P{L + w4, B}, P{L, B}})};
       break;
-    case jstLBarUpRight:
+    case LibraryShapeKind::LBarUpRight:
       // The upright is h4 wide, not w4: stored shapes have always looked so.
       f.Parts = {Poly({P{L, T}, P{R, T}, P{R, B}, P{R - h4, B}, P{R - h4, T + h4}, P{L, T + h4}})};
       break;
-    case jstLBarLeft:
+    case LibraryShapeKind::LBarLeft:
       f.Parts = {Poly({P{L, T}, P{L, B}, P{R, B}, P{R, B - h4}, P{L + w4, B - h4}, P{L + w4, T}})};
       break;
-    case jstLBarRight:
-      // h4 again, as for jstLBarUpRight.
+    case LibraryShapeKind::LBarRight:
+      // h4 again, as for LibraryShapeKind::LBarUpRight.
       f.Parts = {Poly({P{R, T}, P{R, B}, P{L, B}, P{L, B - h4}, P{R - h4, B - h4}, P{R - h4, T}})};
       break;
-    case jst2HoleHoriz:
+    case LibraryShapeKind::TwoHolesHorizontal:
       parts({Ellipse(L, T, R, B), Ellipse(L + w8, T + h4, L + w2 - w8, B - h4),
              Ellipse(L + w2 + w8, T + h4, R - w8, B - h4)},
-            TRegionOp::Xor);
+            RegionOp::Xor);
       break;
-    case jst2HoleVert:
+    case LibraryShapeKind::TwoHolesVertical:
       parts({Ellipse(L, T, R, B), Ellipse(L + w4, T + h8, R - w4, T + h2 - h8),
              Ellipse(L + w4, T + h2 + h8, R - w4, B - h8)},
-            TRegionOp::Xor);
+            RegionOp::Xor);
       break;
-    case jstCubeUpRight:
+    case LibraryShapeKind::CubeUpRight:
       solid({P{R - w3, T + h3}, P{L, T + h3}, P{L, B}, P{R - w3, B}, P{R - w3, T + h3}, P{R, T},
              P{R, B - h3}, P{R - w3, B}, P{R - w3, T + h3}, P{L, T + h3}, P{L + w3, T}, P{R, T}},
             {P{L, B}, P{R - w3, B}, P{R, B - h3}, P{R, T}, P{L + w3, T}, P{L, T + h3}});
       break;
-    case jstCubeUpLeft:
+    case LibraryShapeKind::CubeUpLeft:
       solid({P{L + w3, T + h3}, P{R, T + h3}, P{R, B}, P{L + w3, B}, P{L + w3, T + h3}, P{L, T},
              P{L, B - h3}, P{L + w3, B}, P{L + w3, T + h3}, P{R, T + h3}, P{R - w3, T}, P{L, T}},
             {P{L, T}, P{L, B - h3}, P{L + w3, B}, P{R, B}, P{R, T + h3}, P{R - w3, T}});
       break;
-    case jstCubeDownRight:
+    case LibraryShapeKind::CubeDownRight:
       solid(
           {P{R - w3, B - h3}, P{L, B - h3}, P{L, T}, P{R - w3, T}, P{R - w3, B - h3}, P{R - w3, T},
            P{R, T + h3}, P{R, B}, P{R - w3, B - h3}, P{L, B - h3}, P{L + w3, B}, P{R, B}},
           {P{L, T}, P{L, B - h3}, P{L + w3, B}, P{R, B}, P{R, T + h3}, P{R - w3, T}});
       break;
-    case jstCubeDownLeft:
+    case LibraryShapeKind::CubeDownLeft:
       solid(
           {P{L + w3, B - h3}, P{R, B - h3}, P{R, T}, P{L + w3, T}, P{L + w3, B - h3}, P{L + w3, T},
            P{L, T + h3}, P{L, B}, P{L + w3, B - h3}, P{R, B - h3}, P{R - w3, B}, P{L, B}},
           {P{L, B}, P{R - w3, B}, P{R, B - h3}, P{R, T}, P{L + w3, T}, P{L, T + h3}});
       break;
-    case jstCubeHalf:
+    case LibraryShapeKind::CubeHalf:
       solid({P{R - w3, B - h3}, P{L, B - h3}, P{L, B}, P{R - w3, B}, P{R - w3, B - h3},
              P{R, B - 2 * h3}, P{R, B - h3}, P{R - w3, B}, P{R - w3, B - h3}, P{L, B - h3},
              P{L + w3, B - 2 * h3}, P{R, B - 2 * h3}},
             {P{L, B}, P{R - w3, B}, P{R, B - h3}, P{R, B - 2 * h3}, P{L + w3, B - 2 * h3},
              P{L, B - h3}});
       break;
-    case jstRoofRight:
+    case LibraryShapeKind::RoofRight:
       solid({P{R - w3, B}, P{R - w3, T + h3}, P{L, B}, P{R - w3, B}, P{R, B - h3}, P{R, T},
              P{R - w3, T + h3}},
             {P{L, B}, P{R - w3, B}, P{R, B - h3}, P{R, T}, P{R - w3, T + h3}});
       break;
-    case jstRoofLeft:
+    case LibraryShapeKind::RoofLeft:
       solid({P{L, T + h3}, P{L, B}, P{R - w3, B}, P{L, T + h3}, P{L + w3, T}, P{R, B - h3},
              P{R - w3, B}},
             {P{L, T + h3}, P{L, B}, P{R - w3, B}, P{R, B - h3}, P{L + w3, T}});
       break;
-    case jstRoofFront:
+    case LibraryShapeKind::RoofFront:
       solid({P{R - w3, B}, P{R, T}, P{L + w3, T}, P{L, B}, P{R - w3, B}, P{R, B - h3}, P{R, T}},
             {P{L, B}, P{R - w3, B}, P{R, B - h3}, P{R, T}, P{L + w3, T}});
       break;
-    case jstRoofBack:
+    case LibraryShapeKind::RoofBack:
       solid(
           {P{R - w3, B}, P{R - w3, T}, P{L, T}, P{L, B}, P{R - w3, B}, P{R, B - h3}, P{R - w3, T}},
           {P{L, B}, P{R - w3, B}, P{R, B - h3}, P{R - w3, T}, P{L, T}});
       break;
-    case jstPyramid:
+    case LibraryShapeKind::Pyramid:
       solid({P{R - w3, B}, P{cx, T}, P{L, B}, P{R - w3, B}, P{R, B - h3}, P{cx, T}},
             {P{L, B}, P{R - w3, B}, P{R, B - h3}, P{cx, T}});
       break;
-    case jstMoret:
+    case LibraryShapeKind::Moret:
       f.Parts = {Poly({P{L, T}, P{L, T + h4}, P{L + w8, T + h4}, P{L + w8, B - h4}, P{L, B - h4},
                        P{L, B}, P{L + w4, B}, P{L + w4, B - h8}, P{R - w4, B - h8}, P{R - w4, B},
                        P{R, B}, P{R, B - h4}, P{R - w8, B - h4}, P{R - w8, T + h4}, P{R, T + h4},
                        P{R, T}, P{R - w4, T}, P{R - w4, T + h8}, P{L + w4, T + h8}, P{L + w4, T}})};
       break;
-    case jstZ:
+    case LibraryShapeKind::ZShape:
       f.Parts = {Poly({P{L, T}, P{L, T + h4}, P{R - w3, T + h4}, P{L, B - h4}, P{L, B}, P{R, B},
                        P{R, B - h4}, P{L + w3, B - h4}, P{R, T + h4}, P{R, T}})};
       break;
-    case jstN:
+    case LibraryShapeKind::NShape:
       f.Parts = {Poly({P{L, T}, P{L, B}, P{L + w4, B}, P{L + w4, T + h3}, P{R - w4, B}, P{R, B},
                        P{R, T}, P{R - w4, T}, P{R - w4, B - h3}, P{L + w4, T}})};
       break;
-    case jstMatta:
+    case LibraryShapeKind::Matta:
       f.Parts = {Poly({P{L, T}, P{L, T + h4}, P{cx, cy}, P{L, B - h4}, P{L, B}, P{L + w4, B},
                        P{cx, cy}, P{R - w4, B}, P{R, B}, P{R, B - h4}, P{cx, cy}, P{R, T + h4},
                        P{R, T}, P{R - w4, T}, P{cx, cy}, P{L + w4, T}})};
       break;
     // A pistache is an ellipse with one half squared off by a rectangle
     // (cy = T + h2 and cx = L + w2, so drawing and gradient agree).
-    case jstPistacheTop:
-      parts({Ellipse(L, T, R, B), Rect(L, cy, R, B)}, TRegionOp::Union);
+    case LibraryShapeKind::PistacheTop:
+      parts({Ellipse(L, T, R, B), RectPart(L, cy, R, B)}, RegionOp::Union);
       break;
-    case jstPistacheBottom:
-      parts({Ellipse(L, T, R, B), Rect(L, T, R, cy)}, TRegionOp::Union);
+    case LibraryShapeKind::PistacheBottom:
+      parts({Ellipse(L, T, R, B), RectPart(L, T, R, cy)}, RegionOp::Union);
       break;
-    case jstPistacheLeft:
-      parts({Ellipse(L, T, R, B), Rect(cx, T, R, B)}, TRegionOp::Union);
+    case LibraryShapeKind::PistacheLeft:
+      parts({Ellipse(L, T, R, B), RectPart(cx, T, R, B)}, RegionOp::Union);
       break;
-    case jstPistacheRight:
-      parts({Ellipse(L, T, R, B), Rect(L, T, cx, B)}, TRegionOp::Union);
+    case LibraryShapeKind::PistacheRight:
+      parts({Ellipse(L, T, R, B), RectPart(L, T, cx, B)}, RegionOp::Union);
       break;
-    case jst1Hole:
-      parts({Rect(L, T, R, B), Ellipse(L + w4, T + h4, R - w4, B - h4)}, TRegionOp::Xor);
+    case LibraryShapeKind::OneHole:
+      parts({RectPart(L, T, R, B), Ellipse(L + w4, T + h4, R - w4, B - h4)}, RegionOp::Xor);
       break;
-    case jst1HoleBig:
-      parts({Rect(L, T, R, B), Ellipse(L + w8, T + h8, R - w8, B - h8)}, TRegionOp::Xor);
+    case LibraryShapeKind::OneHoleBig:
+      parts({RectPart(L, T, R, B), Ellipse(L + w8, T + h8, R - w8, B - h8)}, RegionOp::Xor);
       break;
-    case jstflower:
+    case LibraryShapeKind::Flower:
       parts({Ellipse(L, T + h3, L + w2, B - h3), Ellipse(L + w3, T, R - w3, T + h2),
              Ellipse(L + w2, T + h3, R, B - h3), Ellipse(L + w3, T + h2, R - w3, B)},
-            TRegionOp::Union);
+            RegionOp::Union);
       break;
     default:
       break;

@@ -19,23 +19,23 @@ struct ShapeFrame {
 // The frame of a `width` x `height` control drawn with a pen `pen_width`
 // pixels wide: inset by half the pen (integer division), W and H shrunk by
 // the pen less one (not at all for pen 0), and a centred square for
-// jstSquare, jstRoundSquare and jstCircle. Tiny controls with wide pens give
-// zero or negative sizes; the painter copes with them.
+// LibraryShapeKind::Square, LibraryShapeKind::RoundSquare and LibraryShapeKind::Circle. Tiny
+// controls with wide pens give zero or negative sizes; the painter copes with them.
 ShapeFrame MakeShapeFrame(int kind, int width, int height, int pen_width);
 
 // One figure a shape is drawn with, in control pixels.
 struct ShapePart {
   enum class Type { Polygon, Rectangle, Ellipse, RoundRect, Pie };
   Type Kind = Type::Polygon;
-  std::vector<TPoint> Points;  // Polygon: vertices, inclusive pixel positions
-  TRect Box;                   // the others: Right and Bottom excluded
-  int Corner = 0;              // RoundRect: corner ellipse width and height
-  TPoint Start;                // Pie: counter-clockwise from the ray to Start
-  TPoint End;                  //      to the ray to End
+  std::vector<Point> Points;  // Polygon: vertices, inclusive pixel positions
+  Rect Box;                   // the others: Right and Bottom excluded
+  int Corner = 0;             // RoundRect: corner ellipse width and height
+  Point Start;                // Pie: counter-clockwise from the ray to Start
+  Point End;                  //      to the ray to End
 
   // The pixels of the figure's area, as a clipping region; polygons by the
   // winding rule.
-  TRegion Area() const;
+  Region Area() const;
 };
 
 // A kind's parts in drawing order and the area its gradient fills.
@@ -45,11 +45,11 @@ struct ShapeFigure {
   // combined in order by ClipOp, or the Silhouette polygon when it has
   // vertices.
   std::vector<ShapePart> ClipParts;
-  TRegionOp ClipOp = TRegionOp::Union;
-  std::vector<TPoint> Silhouette;
+  RegionOp ClipOp = RegionOp::Union;
+  std::vector<Point> Silhouette;
 
   // The gradient's clipping region in control pixels.
-  TRegion GradientArea() const;
+  Region GradientArea() const;
 };
 
 // The figure of `kind` (0..68) in a control `width` x `height` drawn with a

@@ -19,16 +19,16 @@ int64_t DivRound(int64_t n, int64_t d) {
   return n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d));
 }
 
-TRect Shifted(const TRect& r, int dx, int dy) {
-  return TRect{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
+Rect Shifted(const Rect& r, int dx, int dy) {
+  return Rect{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
 }
 
-void DrawPart(TDeviceCanvas& dc, const ShapePart& part, int dx, int dy) {
-  const TRect box = Shifted(part.Box, dx, dy);
+void DrawPart(DeviceCanvas& dc, const ShapePart& part, int dx, int dy) {
+  const Rect box = Shifted(part.Box, dx, dy);
   switch (part.Kind) {
     case ShapePart::Type::Polygon: {
-      std::vector<TPoint> points = part.Points;
-      for (TPoint& p : points) p = TPoint{p.X + dx, p.Y + dy};
+      std::vector<Point> points = part.Points;
+      for (Point& p : points) p = Point{p.X + dx, p.Y + dy};
       dc.Polygon(points);
       break;
     }
@@ -42,8 +42,8 @@ void DrawPart(TDeviceCanvas& dc, const ShapePart& part, int dx, int dy) {
       dc.RoundRect(box, part.Corner, part.Corner);
       break;
     case ShapePart::Type::Pie:
-      dc.Pie(box, TPoint{part.Start.X + dx, part.Start.Y + dy},
-             TPoint{part.End.X + dx, part.End.Y + dy});
+      dc.Pie(box, Point{part.Start.X + dx, part.Start.Y + dy},
+             Point{part.End.X + dx, part.End.Y + dy});
       break;
   }
 }
@@ -51,35 +51,35 @@ void DrawPart(TDeviceCanvas& dc, const ShapePart& part, int dx, int dy) {
 // Puts back the canvas state the painter changes, however it leaves.
 class CanvasStateGuard {
  public:
-  explicit CanvasStateGuard(TDeviceCanvas& dc)
+  explicit CanvasStateGuard(DeviceCanvas& dc)
       : m_dc(dc),
         m_pen(dc.Pen()),
         m_brush(dc.Brush()),
         m_fill_rule(dc.PolygonFillMode()),
-        m_clip(dc.ClipRgn()) {}
+        m_clip(dc.ClipRegion()) {}
   ~CanvasStateGuard() {
     m_dc.Pen() = m_pen;
     m_dc.Brush() = m_brush;
     m_dc.SetPolygonFillMode(m_fill_rule);
-    m_dc.SelectClipRgn(std::move(m_clip));
+    m_dc.SetClipRegion(std::move(m_clip));
   }
   CanvasStateGuard(const CanvasStateGuard&) = delete;
   CanvasStateGuard& operator=(const CanvasStateGuard&) = delete;
 
   // The clip the caller had, if any.
-  const std::optional<TRegion>& CallerClip() const { return m_clip; }
+  const std::optional<Region>& CallerClip() const { return m_clip; }
 
  private:
-  TDeviceCanvas& m_dc;
-  TPen m_pen;
-  TBrush m_brush;
-  TFillRule m_fill_rule;
-  std::optional<TRegion> m_clip;
+  DeviceCanvas& m_dc;
+  Pen m_pen;
+  Brush m_brush;
+  FillRule m_fill_rule;
+  std::optional<Region> m_clip;
 };
 
 }  // namespace
 
-TColor GradientBandColor(TColor start, TColor end, int band) {
+ColorRef GradientBandColor(ColorRef start, ColorRef end, int band) {
   band = std::clamp(band, 0, 255);
   auto channel = [band](int from, int to) {
     return from + static_cast<int>(DivRound(int64_t{band} * (to - from), 255));
@@ -88,8 +88,8 @@ TColor GradientBandColor(TColor start, TColor end, int band) {
                   channel(BlueOf(start), BlueOf(end)));
 }
 
-Status PaintJvShape(TDeviceCanvas& dc, const TRect& bounds, const ShapeStyle& style) {
-  if (style.Kind < 0 || style.Kind >= kJvShapeKindCount)
+Status PaintLibraryShape(DeviceCanvas& dc, const Rect& bounds, const ShapeStyle& style) {
+  if (style.Kind < 0 || style.Kind >= kLibraryShapeCount)
     return MakeError("Unknown shape kind " + std::to_string(style.Kind) + ".");
   if (bounds.IsEmpty()) return {};
 
@@ -100,21 +100,21 @@ Status PaintJvShape(TDeviceCanvas& dc, const TRect& bounds, const ShapeStyle& st
 
   CanvasStateGuard guard(dc);
   // The shape is a control of its own: nothing it draws leaves its bounds.
-  TRegion control = TRegion::FromRect(bounds);
+  Region control = Region::FromRect(bounds);
   if (guard.CallerClip())
-    control = TRegion::Combine(control, *guard.CallerClip(), TRegionOp::Intersect);
+    control = Region::Combine(control, *guard.CallerClip(), RegionOp::Intersect);
 
-  TPen& pen = dc.Pen();
+  Pen& pen = dc.Pen();
   pen.SetColor(style.PenColor);
   pen.SetWidth(pen_width);
-  pen.SetStyle(TPenStyle::psSolid);
-  pen.SetMode(TPenMode::pmCopy);
-  dc.SetPolygonFillMode(TFillRule::Alternate);
+  pen.SetStyle(PenStyle::Solid);
+  pen.SetMode(PenMode::Copy);
+  dc.SetPolygonFillMode(FillRule::Alternate);
 
   if (style.Gradient) {
-    TRegion area = figure.GradientArea();
+    Region area = figure.GradientArea();
     area.Offset(bounds.Left, bounds.Top);
-    area = TRegion::Combine(area, control, TRegionOp::Intersect);
+    area = Region::Combine(area, control, RegionOp::Intersect);
     // The band of each row of the control: band i covers rows
     // round(i * height / 256) up to round((i + 1) * height / 256), so for
     // short controls some bands are empty and for tall ones a band spans
@@ -127,30 +127,30 @@ Status PaintJvShape(TDeviceCanvas& dc, const TRect& bounds, const ShapeStyle& st
     }
     // The area is already cut to the control and the caller's clip, so each
     // band is filled as its own region, without a clip to test against.
-    std::vector<std::vector<TSpan>> bands(256);
-    for (const TSpan& span : area.Spans())
+    std::vector<std::vector<RowSpan>> bands(256);
+    for (const RowSpan& span : area.Spans())
       bands[band_of_row[static_cast<size_t>(span.Y - bounds.Top)]].push_back(span);
-    dc.SelectClipRgn(std::nullopt);
-    dc.Brush().SetStyle(TBrushStyle::bsSolid);
+    dc.SetClipRegion(std::nullopt);
+    dc.Brush().SetStyle(BrushStyle::Solid);
     for (int band = 0; band < 256; ++band) {
       if (bands[band].empty()) continue;
       dc.Brush().SetColor(GradientBandColor(style.BrushColor, style.GradientColor, band));
-      dc.FillRegion(TRegion::FromSpans(std::move(bands[band])));
+      dc.FillRegion(Region::FromSpans(std::move(bands[band])));
     }
     // Only the pen shows over the gradient.
-    dc.Brush().SetStyle(TBrushStyle::bsClear);
+    dc.Brush().SetStyle(BrushStyle::Clear);
   } else {
     // Colour first: giving a clear brush a colour would make it solid.
     dc.Brush().SetColor(style.BrushColor);
     dc.Brush().SetStyle(style.BrushStyle);
   }
-  dc.SelectClipRgn(std::move(control));
+  dc.SetClipRegion(std::move(control));
   for (const ShapePart& part : figure.Parts) DrawPart(dc, part, bounds.Left, bounds.Top);
   return {};
 }
 
-Status PaintLibraryShape(TBitmap32& target, const TRect& bounds, const ShapeStyle& style) {
-  return PaintJvShape(target.DeviceCanvas(), bounds, style);
+Status PaintLibraryShape(Bitmap32& target, const Rect& bounds, const ShapeStyle& style) {
+  return PaintLibraryShape(target.Canvas(), bounds, style);
 }
 
 }  // namespace morvelo

@@ -6,27 +6,27 @@
 
 namespace morvelo {
 
-class TBitmap32;
+class Bitmap32;
 
 // How a library shape is drawn: which kind, the outline pen, the fill brush,
 // and the optional vertical gradient that replaces the brush.
 struct ShapeStyle {
-  int Kind = 0;  // a TjvShapeType, 0..68
-  TColor PenColor = 0;
+  int Kind = 0;  // a LibraryShapeKind, 0..68
+  ColorRef PenColor = 0;
   int PenWidth = 1;  // pixels; 0 (or less) draws a one-pixel outline in a full frame
-  TColor BrushColor = 0xFFFFFF;
-  TBrushStyle BrushStyle = TBrushStyle::bsSolid;
+  ColorRef BrushColor = 0xFFFFFF;
+  morvelo::BrushStyle BrushStyle = morvelo::BrushStyle::Solid;
   // Fill with 256 bands from BrushColor at the top of the bounds to
   // GradientColor at the bottom, cut to the shape's area; the outline is then
   // drawn with a clear brush.
   bool Gradient = false;
-  TColor GradientColor = 0;
+  ColorRef GradientColor = 0;
 };
 
 // The colour of gradient band `band` (0..255) from `start` to `end`: per
 // channel start + band * (end - start) / 255, rounded to nearest. Band 0 is
 // `start`, band 255 is `end`.
-TColor GradientBandColor(TColor start, TColor end, int band);
+ColorRef GradientBandColor(ColorRef start, ColorRef end, int band);
 
 // Paints the shape scaled to `bounds` (canvas pixels, Right and Bottom
 // excluded) on `dc`, over what is there, with opaque pixels, nothing outside
@@ -35,9 +35,9 @@ TColor GradientBandColor(TColor start, TColor end, int band);
 // The canvas's pen, brush, fill rule and clip are left as they were.
 // Empty bounds draw nothing. A kind outside 0..68 is an error and draws
 // nothing.
-Status PaintJvShape(TDeviceCanvas& dc, const TRect& bounds, const ShapeStyle& style);
+Status PaintLibraryShape(DeviceCanvas& dc, const Rect& bounds, const ShapeStyle& style);
 
-// PaintJvShape on the bitmap's own device canvas.
-Status PaintLibraryShape(TBitmap32& target, const TRect& bounds, const ShapeStyle& style);
+// PaintLibraryShape on the bitmap's own device canvas.
+Status PaintLibraryShape(Bitmap32& target, const Rect& bounds, const ShapeStyle& style);
 
 }  // namespace morvelo

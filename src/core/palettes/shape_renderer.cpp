@@ -5,14 +5,14 @@
 
 namespace morvelo {
 
-Status JvShapeRenderer::RenderShape(TBitmap32& target, const TRect& bounds,
-                                    const LibraryShapeParams& params) {
+Status LibraryShapePainter::RenderShape(Bitmap32& target, const Rect& bounds,
+                                        const LibraryShapeParams& params) {
   ShapeStyle style;
   style.Kind = params.Kind;
   style.PenColor = params.PenColor;
   style.PenWidth = params.PenWidth;
   style.BrushColor = params.BrushColor;
-  style.BrushStyle = FillStyleBrush(params.FillStyle).value_or(TBrushStyle::bsClear);
+  style.BrushStyle = FillStyleBrush(params.FillStyle).value_or(BrushStyle::Clear);
   style.Gradient = params.Gradient;
   style.GradientColor = params.GradientColor;
   return PaintLibraryShape(target, bounds, style);

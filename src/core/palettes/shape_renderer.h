@@ -8,9 +8,9 @@ namespace morvelo {
 // the shape painter straight into the target bitmap. The brush takes the
 // fill style's hatch (fill style 0 leaves only the outline); a fill style
 // outside 0..7 draws with a clear brush.
-class JvShapeRenderer final : public LibraryShapeRenderer {
+class LibraryShapePainter final : public LibraryShapeRenderer {
  public:
-  Status RenderShape(TBitmap32& target, const TRect& bounds,
+  Status RenderShape(Bitmap32& target, const Rect& bounds,
                      const LibraryShapeParams& params) override;
 };
 

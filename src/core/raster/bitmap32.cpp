@@ -16,14 +16,14 @@
 namespace morvelo {
 namespace {
 
-TRect Intersect(const TRect& a, const TRect& b) {
-  return TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-               std::min(a.Bottom, b.Bottom)};
+Rect Intersect(const Rect& a, const Rect& b) {
+  return Rect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+              std::min(a.Bottom, b.Bottom)};
 }
 
-TRect Union(const TRect& a, const TRect& b) {
-  return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-               std::max(a.Bottom, b.Bottom)};
+Rect Union(const Rect& a, const Rect& b) {
+  return Rect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+              std::max(a.Bottom, b.Bottom)};
 }
 
 // Transfers of at least this many destination bytes write opaque runs past
@@ -51,26 +51,25 @@ std::vector<int> NearestMap(int64_t src_start, int64_t src_len, int64_t dest_len
 
 }  // namespace
 
-TBitmap32::TBitmap32() = default;
+Bitmap32::Bitmap32() = default;
 
-TBitmap32::TBitmap32(int width, int height) { SetDimensions(width, height); }
+Bitmap32::Bitmap32(int width, int height) { SetDimensions(width, height); }
 
-TBitmap32::~TBitmap32() = default;
+Bitmap32::~Bitmap32() = default;
 
-TBitmap32::TBitmap32(TBitmap32&& other) noexcept
+Bitmap32::Bitmap32(Bitmap32&& other) noexcept
     : m_width(std::exchange(other.m_width, 0)),
       m_height(std::exchange(other.m_height, 0)),
       m_pixels(std::move(other.m_pixels)),
       m_outer_color(other.m_outer_color),
       m_stroke_color(other.m_stroke_color),
       m_draw_mode(other.m_draw_mode),
-      m_combine_mode(other.m_combine_mode),
       m_master_alpha(other.m_master_alpha),
       m_pen_pos(other.m_pen_pos) {
   other.m_pixels.clear();
 }
 
-TBitmap32& TBitmap32::operator=(TBitmap32&& other) noexcept {
+Bitmap32& Bitmap32::operator=(Bitmap32&& other) noexcept {
   if (this == &other) return *this;
   m_width = std::exchange(other.m_width, 0);
   m_height = std::exchange(other.m_height, 0);
@@ -79,14 +78,13 @@ TBitmap32& TBitmap32::operator=(TBitmap32&& other) noexcept {
   m_outer_color = other.m_outer_color;
   m_stroke_color = other.m_stroke_color;
   m_draw_mode = other.m_draw_mode;
-  m_combine_mode = other.m_combine_mode;
   m_master_alpha = other.m_master_alpha;
   m_pen_pos = other.m_pen_pos;
   NotifyChanged();
   return *this;
 }
 
-void TBitmap32::Assign(const TBitmap32& source) {
+void Bitmap32::Assign(const Bitmap32& source) {
   if (this == &source) return;
   m_pixels = source.m_pixels;
   m_width = source.m_width;
@@ -94,37 +92,36 @@ void TBitmap32::Assign(const TBitmap32& source) {
   m_outer_color = source.m_outer_color;
   m_stroke_color = source.m_stroke_color;
   m_draw_mode = source.m_draw_mode;
-  m_combine_mode = source.m_combine_mode;
   m_master_alpha = source.m_master_alpha;
   NotifyChanged();
 }
 
-void TBitmap32::SetDimensions(int width, int height) {
+void Bitmap32::SetDimensions(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == m_width && height == m_height) return;
   // Built aside first, so a failed allocation leaves the bitmap as it was.
-  std::vector<TColor32> pixels(size_t(width) * size_t(height), 0u);
+  std::vector<Color32> pixels(size_t(width) * size_t(height), 0u);
   m_pixels.swap(pixels);
   m_width = width;
   m_height = height;
   NotifyChanged();
 }
 
-void TBitmap32::FillAll(TColor32 color) {
+void Bitmap32::FillAll(Color32 color) {
   if (Empty()) return;
   std::fill(m_pixels.begin(), m_pixels.end(), color);
   NotifyChanged();
 }
 
-void TBitmap32::FillBlock(const TRect& rect, TColor32 color) {
-  const TRect r = Intersect(rect, BoundsRect());
+void Bitmap32::FillBlock(const Rect& rect, Color32 color) {
+  const Rect r = Intersect(rect, BoundsRect());
   if (r.IsEmpty()) return;
   for (int y = r.Top; y < r.Bottom; ++y) std::fill_n(ScanLine(y) + r.Left, r.Width(), color);
   Changed(r);
 }
 
-void TBitmap32::PlotLine(int x1, int y1, int x2, int y2, TColor32 color) {
+void Bitmap32::PlotLine(int x1, int y1, int x2, int y2, Color32 color) {
   // Bresenham walk along the major axis, d pixels from the start pixel, end
   // pixel left out. Pixel i of the walk lies at major = m1 + i * s_major and
   // minor = n1 + s_minor * floor((d / 2 + i * minor_len) / d): the error term
@@ -177,17 +174,17 @@ void TBitmap32::PlotLine(int x1, int y1, int x2, int y2, TColor32 color) {
   }
   // The end points' box, cut to the bitmap before it is narrowed back to int.
   const auto cut = [](int64_t v, int limit) { return int(std::clamp<int64_t>(v, 0, limit)); };
-  Changed(TRect{cut(std::min(x1, x2), m_width), cut(std::min(y1, y2), m_height),
-                cut(int64_t{std::max(x1, x2)} + 1, m_width),
-                cut(int64_t{std::max(y1, y2)} + 1, m_height)});
+  Changed(Rect{cut(std::min(x1, x2), m_width), cut(std::min(y1, y2), m_height),
+               cut(int64_t{std::max(x1, x2)} + 1, m_width),
+               cut(int64_t{std::max(y1, y2)} + 1, m_height)});
 }
 
-void TBitmap32::PenLineTo(int x, int y) {
+void Bitmap32::PenLineTo(int x, int y) {
   PlotLine(m_pen_pos.X, m_pen_pos.Y, x, y, m_stroke_color);
-  m_pen_pos = TPoint{x, y};
+  m_pen_pos = Point{x, y};
 }
 
-Status TransferBitmap(const TBitmap32* source, TBitmap32* dest, TRect dest_rect, TRect src_rect) {
+Status TransferBitmap(const Bitmap32* source, Bitmap32* dest, Rect dest_rect, Rect src_rect) {
   if (dest == nullptr) return MakeError("Destination bitmap is nil");
   if (source == nullptr) return MakeError("Source bitmap is nil");
   if (src_rect.IsEmpty() || dest_rect.IsEmpty()) return {};
@@ -222,21 +219,21 @@ Status TransferBitmap(const TBitmap32* source, TBitmap32* dest, TRect dest_rect,
   const int64_t dw = d_right - d_left, dh = d_bottom - d_top;
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return {};
 
-  const TDrawMode mode = source->DrawMode();
+  const DrawMode mode = source->DrawMode();
   if (source->Empty() || dest->Empty()) return {};
-  if (mode == TDrawMode::dmBlend && source->MasterAlpha() == 0) return {};
-  if (mode == TDrawMode::dmCustom) return {};
+  if (mode == DrawMode::Blend && source->MasterAlpha() == 0) return {};
+  if (mode == DrawMode::Custom) return {};
 
-  const TRect clip = dest->ClipRect();
-  const TRect drawn{
+  const Rect clip = dest->ClipRect();
+  const Rect drawn{
       int(std::max<int64_t>(d_left, clip.Left)), int(std::max<int64_t>(d_top, clip.Top)),
       int(std::min<int64_t>(d_right, clip.Right)), int(std::min<int64_t>(d_bottom, clip.Bottom))};
   if (drawn.IsEmpty()) return {};
 
   // A transfer within one bitmap reads from a copy, so rows it has already
   // written are not read again.
-  std::vector<TColor32> own_copy;
-  const TColor32* src_bits = source->Bits();
+  std::vector<Color32> own_copy;
+  const Color32* src_bits = source->Bits();
   if (source == dest) {
     own_copy.assign(source->Bits(), source->Bits() + size_t(source->Width()) * source->Height());
     src_bits = own_copy.data();
@@ -247,38 +244,38 @@ Status TransferBitmap(const TBitmap32* source, TBitmap32* dest, TRect dest_rect,
   const std::vector<int> rows = NearestMap(s_top, sh, dh, drawn.Top - d_top, drawn.Height());
   const bool one_to_one_x = sw == dw;
   std::vector<int> columns;
-  std::vector<TColor32> row_buffer;
+  std::vector<Color32> row_buffer;
   if (!one_to_one_x) {
     columns = NearestMap(s_left, sw, dw, drawn.Left - d_left, count);
     row_buffer.resize(size_t(count));
   }
   const int64_t first_column = s_left + (drawn.Left - d_left);
   // Far larger than the caches: let opaque runs bypass them.
-  const TRowStore store = int64_t{count} * drawn.Height() * 4 >= kStreamingBytes
-                              ? TRowStore::Streaming
-                              : TRowStore::Cached;
+  const RowStore store = int64_t{count} * drawn.Height() * 4 >= kStreamingBytes
+                             ? RowStore::Streaming
+                             : RowStore::Cached;
 
   for (int y = drawn.Top; y < drawn.Bottom; ++y) {
-    const TColor32* src_row = src_bits + size_t(rows[size_t(y - drawn.Top)]) * src_stride;
-    const TColor32* src;
+    const Color32* src_row = src_bits + size_t(rows[size_t(y - drawn.Top)]) * src_stride;
+    const Color32* src;
     if (one_to_one_x) {
       src = src_row + first_column;
     } else {
       for (int i = 0; i < count; ++i) row_buffer[size_t(i)] = src_row[columns[size_t(i)]];
       src = row_buffer.data();
     }
-    TColor32* dst = dest->ScanLine(y) + drawn.Left;
+    Color32* dst = dest->ScanLine(y) + drawn.Left;
     switch (mode) {
-      case TDrawMode::dmOpaque:
+      case DrawMode::Opaque:
         OpaqueRow(src, dst, count);
         break;
-      case TDrawMode::dmBlend:
+      case DrawMode::Blend:
         BlendRow(src, dst, count, source->MasterAlpha(), store);
         break;
-      case TDrawMode::dmTransparent:
+      case DrawMode::Transparent:
         TransparentRow(src, dst, count, source->OuterColor());
         break;
-      case TDrawMode::dmCustom:
+      case DrawMode::Custom:
         break;
     }
   }
@@ -286,25 +283,25 @@ Status TransferBitmap(const TBitmap32* source, TBitmap32* dest, TRect dest_rect,
   return {};
 }
 
-Status TBitmap32::TransferTo(TBitmap32* dest, TRect dest_rect, TRect src_rect) const {
+Status Bitmap32::TransferTo(Bitmap32* dest, Rect dest_rect, Rect src_rect) const {
   return TransferBitmap(this, dest, dest_rect, src_rect);
 }
 
-Status TBitmap32::StretchTo(TBitmap32* dest, TRect dest_rect) const {
+Status Bitmap32::StretchTo(Bitmap32* dest, Rect dest_rect) const {
   return TransferBitmap(this, dest, dest_rect, BoundsRect());
 }
 
-void TBitmap32::EndChanges() {
+void Bitmap32::EndChanges() {
   assert(m_change_count > 0 && "EndChanges without BeginChanges");
   if (m_change_count == 0) return;
   if (--m_change_count > 0 || !m_change_pending) return;
   m_change_pending = false;
-  const TRect rect = m_pending_rect;
+  const Rect rect = m_pending_rect;
   if (m_change_handler) m_change_handler(rect);
 }
 
-void TBitmap32::Changed(const TRect& rect) {
-  const TRect r = Intersect(rect, BoundsRect());
+void Bitmap32::Changed(const Rect& rect) {
+  const Rect r = Intersect(rect, BoundsRect());
   if (r.IsEmpty()) return;
   if (m_change_count > 0) {
     m_pending_rect = m_change_pending ? Union(m_pending_rect, r) : r;
@@ -314,23 +311,21 @@ void TBitmap32::Changed(const TRect& rect) {
   if (m_change_handler) m_change_handler(r);
 }
 
-TDeviceCanvas& TBitmap32::DeviceCanvas() {
-  if (!m_device_canvas) m_device_canvas = std::make_unique<TDeviceCanvas>(*this);
+DeviceCanvas& Bitmap32::Canvas() {
+  if (!m_device_canvas) m_device_canvas = std::make_unique<DeviceCanvas>(*this);
   return *m_device_canvas;
 }
 
-std::vector<uint8_t> TBitmap32::WriteImage() const {
-  return EncodeBmp32(Bits(), m_width, m_height);
-}
+std::vector<uint8_t> Bitmap32::WriteImage() const { return EncodeBmp32(Bits(), m_width, m_height); }
 
-Status TBitmap32::WriteImage(std::ostream& out) const {
+Status Bitmap32::WriteImage(std::ostream& out) const {
   const std::vector<uint8_t> bytes = WriteImage();
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   if (!out) return MakeError("The image could not be written");
   return {};
 }
 
-Status TBitmap32::WriteImageFile(const std::string& path) const {
+Status Bitmap32::WriteImageFile(const std::string& path) const {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return MakeError("Cannot create the file \"" + path + "\"");
   const std::vector<uint8_t> bytes = WriteImage();
@@ -340,7 +335,7 @@ Status TBitmap32::WriteImageFile(const std::string& path) const {
   return {};
 }
 
-Status TBitmap32::ReadImage(std::span<const uint8_t> data) {
+Status Bitmap32::ReadImage(std::span<const uint8_t> data) {
   try {
     auto image = DecodeBmp(data);
     if (!image) return image.error();
@@ -354,7 +349,7 @@ Status TBitmap32::ReadImage(std::span<const uint8_t> data) {
   return {};
 }
 
-Status TBitmap32::ReadImage(std::istream& in) {
+Status Bitmap32::ReadImage(std::istream& in) {
   std::vector<uint8_t> bytes(kBmpHeaderSize);
   in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
   bytes.resize(size_t(in.gcount()));
@@ -377,7 +372,7 @@ Status TBitmap32::ReadImage(std::istream& in) {
   return ReadImage(std::span<const uint8_t>(bytes));
 }
 
-Status TBitmap32::ReadImageFile(const std::string& path) {
+Status Bitmap32::ReadImageFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return MakeError("Cannot open the file \"" + path + "\"");
   return ReadImage(in);

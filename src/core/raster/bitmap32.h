@@ -15,26 +15,23 @@
 
 namespace morvelo {
 
-class TDeviceCanvas;
-struct TFont;
+class DeviceCanvas;
+struct Font;
 
 // How a bitmap is combined when it is the source of a transfer or when its
 // layer is painted.
-enum class TDrawMode {
-  dmOpaque = 0,       // the source replaces the destination
-  dmBlend = 1,        // source alpha (times MasterAlpha) blends over the destination
-  dmCustom = 2,       // no custom combiner exists: a transfer draws nothing
-  dmTransparent = 3,  // source pixels equal to OuterColor (all 32 bits) are skipped
+enum class DrawMode {
+  Opaque = 0,       // the source replaces the destination
+  Blend = 1,        // source alpha (times MasterAlpha) blends over the destination
+  Custom = 2,       // no custom combiner exists: a transfer draws nothing
+  Transparent = 3,  // source pixels equal to OuterColor (all 32 bits) are skipped
 };
-
-// Kept for completeness; transfers blend by the same rule in both modes.
-enum class TCombineMode { cmBlend = 0, cmMerge = 1 };
 
 // Called with the rectangle (bitmap pixels, already cut to the bitmap) that an
 // operation changed.
-using TChangeHandler = std::function<void(const TRect&)>;
+using ChangeHandler = std::function<void(const Rect&)>;
 
-// A rectangle of 32-bit pixels (TColor32) with the drawing properties that
+// A rectangle of 32-bit pixels (Color32) with the drawing properties that
 // decide how it combines with another bitmap.
 //
 // Pixels are stored row-major, top row first, with no padding: pixel (x, y) is
@@ -44,42 +41,42 @@ using TChangeHandler = std::function<void(const TRect&)>;
 // into one rectangle, by the EndChanges that closes the outermost pair.
 //
 // Used only on the user-interface thread.
-class TBitmap32 {
+class Bitmap32 {
  public:
-  TBitmap32();
+  Bitmap32();
   // A bitmap of `width` x `height` pixels, all 0x00000000.
-  TBitmap32(int width, int height);
-  ~TBitmap32();
+  Bitmap32(int width, int height);
+  ~Bitmap32();
 
-  TBitmap32(const TBitmap32&) = delete;
-  TBitmap32& operator=(const TBitmap32&) = delete;
+  Bitmap32(const Bitmap32&) = delete;
+  Bitmap32& operator=(const Bitmap32&) = delete;
   // Moves the pixels and the drawing properties. The change handler, the change
   // counter, the device canvas and the text font stay with their objects; the
   // moved-from bitmap is left empty. A move assignment reports the whole target
   // changed.
-  TBitmap32(TBitmap32&& other) noexcept;
-  TBitmap32& operator=(TBitmap32&& other) noexcept;
+  Bitmap32(Bitmap32&& other) noexcept;
+  Bitmap32& operator=(Bitmap32&& other) noexcept;
 
-  // Copies size, pixels, DrawMode, CombineMode, MasterAlpha, OuterColor and
+  // Copies size, pixels, DrawMode, MasterAlpha, OuterColor and
   // StrokeColor of `source`, and reports the whole bitmap changed.
-  void Assign(const TBitmap32& source);
+  void Assign(const Bitmap32& source);
 
   // --- Size and pixel access -------------------------------------------------
 
   int Width() const { return m_width; }
   int Height() const { return m_height; }
   bool Empty() const { return m_width == 0 || m_height == 0; }
-  TRect BoundsRect() const { return TRect{0, 0, m_width, m_height}; }
+  Rect BoundsRect() const { return Rect{0, 0, m_width, m_height}; }
   // The rectangle transfers into this bitmap are cut to: always the whole
   // bitmap.
-  TRect ClipRect() const { return BoundsRect(); }
+  Rect ClipRect() const { return BoundsRect(); }
 
   // The pixels, row-major, top row first; null when the bitmap is empty.
-  TColor32* Bits() { return m_pixels.empty() ? nullptr : m_pixels.data(); }
-  const TColor32* Bits() const { return m_pixels.empty() ? nullptr : m_pixels.data(); }
+  Color32* Bits() { return m_pixels.empty() ? nullptr : m_pixels.data(); }
+  const Color32* Bits() const { return m_pixels.empty() ? nullptr : m_pixels.data(); }
   // Start of row `y` (0 <= y < Height()).
-  TColor32* ScanLine(int y) { return m_pixels.data() + size_t(y) * size_t(m_width); }
-  const TColor32* ScanLine(int y) const { return m_pixels.data() + size_t(y) * size_t(m_width); }
+  Color32* ScanLine(int y) { return m_pixels.data() + size_t(y) * size_t(m_width); }
+  const Color32* ScanLine(int y) const { return m_pixels.data() + size_t(y) * size_t(m_width); }
 
   // Resizes to `width` x `height` (negative counts as 0). When the size is
   // unchanged nothing happens; otherwise the pixels are replaced by new ones,
@@ -90,19 +87,19 @@ class TBitmap32 {
 
   // Writes `color` into every pixel and reports the whole bitmap changed; on an
   // empty bitmap does nothing at all.
-  void FillAll(TColor32 color = 0xFF000000u);
+  void FillAll(Color32 color = 0xFF000000u);
 
   // The pixel at (x, y), which must lie inside the bitmap.
-  TColor32 PixelAt(int x, int y) const { return m_pixels[Index(x, y)]; }
+  Color32 PixelAt(int x, int y) const { return m_pixels[Index(x, y)]; }
   // The pixel at (x, y), or OuterColor when (x, y) lies outside the bitmap.
-  TColor32 PixelChecked(int x, int y) const {
+  Color32 PixelChecked(int x, int y) const {
     return Inside(x, y) ? m_pixels[Index(x, y)] : m_outer_color;
   }
   // Writes one pixel unblended; (x, y) must lie inside. Reports nothing: the
   // caller reports the area it drew with Changed.
-  void SetPixelUnchecked(int x, int y, TColor32 color) { m_pixels[Index(x, y)] = color; }
+  void SetPixelUnchecked(int x, int y, Color32 color) { m_pixels[Index(x, y)] = color; }
   // Like SetPixelUnchecked, but a point outside the bitmap is skipped.
-  void SetPixelChecked(int x, int y, TColor32 color) {
+  void SetPixelChecked(int x, int y, Color32 color) {
     if (Inside(x, y)) m_pixels[Index(x, y)] = color;
   }
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
@@ -111,32 +108,32 @@ class TBitmap32 {
 
   // Writes `color`, unblended, into the part of `rect` inside the bitmap and
   // reports that part changed. An empty rect writes nothing.
-  void FillBlock(const TRect& rect, TColor32 color);
+  void FillBlock(const Rect& rect, Color32 color);
 
   // One-pixel line from (x1, y1) towards (x2, y2): start pixel written, end
   // pixel not, pixels written unblended, pixels outside the bitmap skipped.
   // Reports the bounding box of the line changed.
-  void PlotLine(int x1, int y1, int x2, int y2, TColor32 color);
+  void PlotLine(int x1, int y1, int x2, int y2, Color32 color);
 
   // Pen-style lines in StrokeColor: PenLineTo draws as PlotLine from the pen
   // position to (x, y), which becomes the new pen position.
-  void PenMoveTo(int x, int y) { m_pen_pos = TPoint{x, y}; }
+  void PenMoveTo(int x, int y) { m_pen_pos = Point{x, y}; }
   void PenLineTo(int x, int y);
-  TPoint PenPos() const { return m_pen_pos; }
+  Point PenPos() const { return m_pen_pos; }
 
   // --- Drawing properties ----------------------------------------------------
 
-  TColor32 StrokeColor() const { return m_stroke_color; }
-  void SetStrokeColor(TColor32 color) { m_stroke_color = color; }
-  // The colour that stands for "nothing": erasers fill with it, dmTransparent
+  Color32 StrokeColor() const { return m_stroke_color; }
+  void SetStrokeColor(Color32 color) { m_stroke_color = color; }
+  // The colour that stands for "nothing": erasers fill with it, DrawMode::Transparent
   // skips source pixels equal to it, PixelChecked returns it outside.
-  TColor32 OuterColor() const { return m_outer_color; }
-  void SetOuterColor(TColor32 color) { m_outer_color = color; }
-  TDrawMode DrawMode() const { return m_draw_mode; }
-  void SetDrawMode(TDrawMode mode) { m_draw_mode = mode; }
-  TCombineMode CombineMode() const { return m_combine_mode; }
-  void SetCombineMode(TCombineMode mode) { m_combine_mode = mode; }
-  // Global opacity applied in dmBlend, 0-255 (values above 255 are cut).
+  Color32 OuterColor() const { return m_outer_color; }
+  void SetOuterColor(Color32 color) { m_outer_color = color; }
+  // The type is spelt with its namespace: inside the class, DrawMode names
+  // this accessor.
+  morvelo::DrawMode DrawMode() const { return m_draw_mode; }
+  void SetDrawMode(morvelo::DrawMode mode) { m_draw_mode = mode; }
+  // Global opacity applied in DrawMode::Blend, 0-255 (values above 255 are cut).
   uint32_t MasterAlpha() const { return m_master_alpha; }
   void SetMasterAlpha(uint32_t alpha) { m_master_alpha = alpha > 255 ? 255 : alpha; }
 
@@ -150,15 +147,15 @@ class TBitmap32 {
   // destination. Reports the drawn rectangle changed on `dest`. Fails only for
   // a null `dest` ("Destination bitmap is nil"), leaving everything unchanged.
   // `dest` may be this bitmap.
-  Status TransferTo(TBitmap32* dest, TRect dest_rect, TRect src_rect) const;
+  Status TransferTo(Bitmap32* dest, Rect dest_rect, Rect src_rect) const;
   // TransferTo with src_rect = the whole bitmap.
-  Status StretchTo(TBitmap32* dest, TRect dest_rect) const;
+  Status StretchTo(Bitmap32* dest, Rect dest_rect) const;
 
   // --- Change notification ---------------------------------------------------
 
   // Installs the function told about changed rectangles (an empty function
   // removes it).
-  void SetChangeHandler(TChangeHandler handler) { m_change_handler = std::move(handler); }
+  void SetChangeHandler(ChangeHandler handler) { m_change_handler = std::move(handler); }
   // Hold back change reports until the matching EndChanges; pairs nest.
   void BeginChanges() { ++m_change_count; }
   // Closes a BeginChanges; the outermost one reports the union of everything
@@ -169,17 +166,17 @@ class TBitmap32 {
   void NotifyChanged() { Changed(BoundsRect()); }
   // Reports `rect` (cut to the bitmap; nothing when that leaves it empty)
   // changed, now or at the closing EndChanges.
-  void Changed(const TRect& rect);
+  void Changed(const Rect& rect);
 
   // --- Device canvas and text ------------------------------------------------
 
   // The pen-and-brush drawing surface over these pixels, created on first use
   // and kept (with its pen, brush and font) as long as the bitmap.
-  TDeviceCanvas& DeviceCanvas();
+  DeviceCanvas& Canvas();
 
   // Font used by WriteText and TextLineHeight.
-  const TFont& TextFont() const;
-  void SetTextFont(const TFont& font);
+  const Font& TextFont() const;
+  void SetTextFont(const Font& font);
   // Draws one line of text with its top-left corner at (x, y) in the font
   // colour on a transparent background; reports its extent plus one pixel.
   void WriteText(int x, int y, std::string_view utf8);
@@ -215,29 +212,28 @@ class TBitmap32 {
 
   int m_width = 0;
   int m_height = 0;
-  std::vector<TColor32> m_pixels;
+  std::vector<Color32> m_pixels;
 
-  TColor32 m_outer_color = 0;
-  TColor32 m_stroke_color = 0xFFFFFFFFu;
-  TDrawMode m_draw_mode = TDrawMode::dmOpaque;
-  TCombineMode m_combine_mode = TCombineMode::cmBlend;
+  Color32 m_outer_color = 0;
+  Color32 m_stroke_color = 0xFFFFFFFFu;
+  morvelo::DrawMode m_draw_mode = morvelo::DrawMode::Opaque;
   uint32_t m_master_alpha = 255;
-  TPoint m_pen_pos;
+  Point m_pen_pos;
 
   int m_change_count = 0;
   bool m_change_pending = false;
-  TRect m_pending_rect;
-  TChangeHandler m_change_handler;
+  Rect m_pending_rect;
+  ChangeHandler m_change_handler;
 
-  std::unique_ptr<TDeviceCanvas> m_device_canvas;
-  // Shared so this header and bitmap32.cpp need only TFont's declaration; the
+  std::unique_ptr<DeviceCanvas> m_device_canvas;
+  // Shared so this header and bitmap32.cpp need only Font's declaration; the
   // text code replaces it rather than changing a shared font in place. Mutable
   // so the const TextFont() may create the default font on first use.
-  mutable std::shared_ptr<TFont> m_text_font;
+  mutable std::shared_ptr<Font> m_text_font;
 };
 
-// TBitmap32::TransferTo for callers holding possibly absent bitmaps: fails with
+// Bitmap32::TransferTo for callers holding possibly absent bitmaps: fails with
 // "Source bitmap is nil" or "Destination bitmap is nil" when one is null.
-Status TransferBitmap(const TBitmap32* source, TBitmap32* dest, TRect dest_rect, TRect src_rect);
+Status TransferBitmap(const Bitmap32* source, Bitmap32* dest, Rect dest_rect, Rect src_rect);
 
 }  // namespace morvelo

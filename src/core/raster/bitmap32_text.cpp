@@ -1,4 +1,4 @@
-// Text output of TBitmap32, through the installed text rasteriser.
+// Text output of Bitmap32, through the installed text rasteriser.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +13,7 @@ namespace {
 // The font colour at `coverage` over `dest`, straight alpha: over opaque
 // pixels the usual blend, over transparent ones the colour itself at alpha
 // `coverage` (no dark fringe from the transparent black beneath).
-TColor32 BlendText(TColor32 dest, TColor32 colour, uint32_t coverage) {
+Color32 BlendText(Color32 dest, Color32 colour, uint32_t coverage) {
   if (coverage >= 255) return colour | 0xFF000000u;
   const uint32_t dest_alpha = dest >> 24;
   const uint32_t wf = coverage * 255;
@@ -30,20 +30,20 @@ TColor32 BlendText(TColor32 dest, TColor32 colour, uint32_t coverage) {
 
 }  // namespace
 
-const TFont& TBitmap32::TextFont() const {
-  if (!m_text_font) m_text_font = std::make_shared<TFont>();
+const Font& Bitmap32::TextFont() const {
+  if (!m_text_font) m_text_font = std::make_shared<Font>();
   return *m_text_font;
 }
 
-void TBitmap32::SetTextFont(const TFont& font) { m_text_font = std::make_shared<TFont>(font); }
+void Bitmap32::SetTextFont(const Font& font) { m_text_font = std::make_shared<Font>(font); }
 
-void TBitmap32::WriteText(int x, int y, std::string_view utf8) {
-  const std::shared_ptr<TTextRasterizer> rasterizer = ActiveTextRasterizer_or_null();
+void Bitmap32::WriteText(int x, int y, std::string_view utf8) {
+  const std::shared_ptr<TextRasterizer> rasterizer = ActiveTextRasterizer_or_null();
   if (!rasterizer || utf8.empty()) return;
-  const TFont& font = TextFont();
-  const TTextMask mask = rasterizer->RenderLine(font, utf8);
-  const TTextExtent extent = rasterizer->MeasureLine(font, utf8);
-  const TColor32 colour = ToColor32(font.Color);
+  const Font& font = TextFont();
+  const TextMask mask = rasterizer->RenderLine(font, utf8);
+  const TextExtent extent = rasterizer->MeasureLine(font, utf8);
+  const Color32 colour = ToColor32(font.Color);
   const int left = x + mask.OffsetX;
   const int top = y + mask.OffsetY;
   if (mask.Width > 0 && mask.Height > 0 &&
@@ -54,14 +54,14 @@ void TBitmap32::WriteText(int x, int y, std::string_view utf8) {
     const int x1 = std::min(left + mask.Width, Width());
     for (int py = y0; py < y1; ++py) {
       const uint8_t* cov = mask.Coverage.data() + size_t(py - top) * size_t(mask.Width);
-      TColor32* row = ScanLine(py);
+      Color32* row = ScanLine(py);
       for (int px = x0; px < x1; ++px) {
         const uint32_t c = cov[px - left];
         if (c != 0) row[px] = BlendText(row[px], colour, c);
       }
     }
   }
-  TRect changed{x, y, x + extent.Width + 1, y + extent.Height + 1};
+  Rect changed{x, y, x + extent.Width + 1, y + extent.Height + 1};
   if (mask.Width > 0 && mask.Height > 0) {
     changed.Left = std::min(changed.Left, left);
     changed.Top = std::min(changed.Top, top);
@@ -71,8 +71,8 @@ void TBitmap32::WriteText(int x, int y, std::string_view utf8) {
   Changed(changed);
 }
 
-int TBitmap32::TextLineHeight(std::string_view utf8) {
-  const std::shared_ptr<TTextRasterizer> rasterizer = ActiveTextRasterizer_or_null();
+int Bitmap32::TextLineHeight(std::string_view utf8) {
+  const std::shared_ptr<TextRasterizer> rasterizer = ActiveTextRasterizer_or_null();
   if (!rasterizer) return std::abs(TextFont().PixelHeight());
   return rasterizer->MeasureLine(TextFont(), utf8).Height;
 }

@@ -12,11 +12,11 @@
 namespace morvelo {
 namespace {
 
-void BlendRowScalar(const TColor32* src, TColor32* dst, int count, uint32_t master_alpha) {
+void BlendRowScalar(const Color32* src, Color32* dst, int count, uint32_t master_alpha) {
   for (int i = 0; i < count; ++i) dst[i] = BlendPixel(src[i], dst[i], master_alpha);
 }
 
-void TransparentRowScalar(const TColor32* src, TColor32* dst, int count, TColor32 key) {
+void TransparentRowScalar(const Color32* src, Color32* dst, int count, Color32 key) {
   for (int i = 0; i < count; ++i) {
     if (src[i] != key) dst[i] = src[i];
   }
@@ -55,7 +55,7 @@ __attribute__((target("sse4.1"))) inline __m128i Blend4Sse(__m128i f, __m128i b,
   return _mm_blendv_epi8(out, f, _mm_cmpeq_epi32(a32, _mm_set1_epi32(255)));
 }
 
-__attribute__((target("sse4.1"))) void BlendRowSse41(const TColor32* src, TColor32* dst, int count,
+__attribute__((target("sse4.1"))) void BlendRowSse41(const Color32* src, Color32* dst, int count,
                                                      uint32_t master_alpha) {
   const __m128i master = _mm_set1_epi32(int(master_alpha));
   const __m128i c255 = _mm_set1_epi32(255);
@@ -76,8 +76,8 @@ __attribute__((target("sse4.1"))) void BlendRowSse41(const TColor32* src, TColor
   BlendRowScalar(src + i, dst + i, count - i, master_alpha);
 }
 
-__attribute__((target("sse4.1"))) void TransparentRowSse41(const TColor32* src, TColor32* dst,
-                                                           int count, TColor32 key) {
+__attribute__((target("sse4.1"))) void TransparentRowSse41(const Color32* src, Color32* dst,
+                                                           int count, Color32 key) {
   const __m128i k = _mm_set1_epi32(int(key));
   int i = 0;
   for (; i + 4 <= count; i += 4) {
@@ -123,7 +123,7 @@ constexpr uintptr_t kPrefetchAhead = 2048;
 
 // Asks for the cache line `ahead` bytes past `p`; computed as an integer so no
 // pointer past the array is ever formed.
-inline void Prefetch(const TColor32* p, uintptr_t ahead) {
+inline void Prefetch(const Color32* p, uintptr_t ahead) {
   _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + ahead), _MM_HINT_T0);
 }
 
@@ -132,7 +132,7 @@ inline void Prefetch(const TColor32* p, uintptr_t ahead) {
 // reads those destination lines first nor pushes everything else out of the
 // caches. Blended vectors use ordinary stores, as their lines were just read.
 template <bool kStream>
-__attribute__((target("avx2"))) void BlendRowAvx2(const TColor32* src, TColor32* dst, int count,
+__attribute__((target("avx2"))) void BlendRowAvx2(const Color32* src, Color32* dst, int count,
                                                   uint32_t master_alpha) {
   const __m256i master = _mm256_set1_epi32(int(master_alpha));
   const __m256i c255 = _mm256_set1_epi32(255);
@@ -173,8 +173,8 @@ __attribute__((target("avx2"))) void BlendRowAvx2(const TColor32* src, TColor32*
   BlendRowScalar(src + i, dst + i, count - i, master_alpha);
 }
 
-__attribute__((target("avx2"))) void TransparentRowAvx2(const TColor32* src, TColor32* dst,
-                                                        int count, TColor32 key) {
+__attribute__((target("avx2"))) void TransparentRowAvx2(const Color32* src, Color32* dst, int count,
+                                                        Color32 key) {
   const __m256i k = _mm256_set1_epi32(int(key));
   int i = 0;
   for (; i + 8 <= count; i += 8) {
@@ -192,13 +192,13 @@ __attribute__((target("avx2"))) void TransparentRowAvx2(const TColor32* src, TCo
   TransparentRowScalar(src + i, dst + i, count - i, key);
 }
 
-bool CpuHas(TSimdLevel level) {
+bool CpuHas(SimdLevel level) {
   switch (level) {
-    case TSimdLevel::Scalar:
+    case SimdLevel::Scalar:
       return true;
-    case TSimdLevel::Sse41:
+    case SimdLevel::Sse41:
       return __builtin_cpu_supports("sse4.1");
-    case TSimdLevel::Avx2:
+    case SimdLevel::Avx2:
       return __builtin_cpu_supports("avx2");
   }
   return false;
@@ -206,12 +206,12 @@ bool CpuHas(TSimdLevel level) {
 
 #else
 
-bool CpuHas(TSimdLevel level) { return level == TSimdLevel::Scalar; }
+bool CpuHas(SimdLevel level) { return level == SimdLevel::Scalar; }
 
 #endif
 
-using BlendRowFn = void (*)(const TColor32*, TColor32*, int, uint32_t);
-using TransparentRowFn = void (*)(const TColor32*, TColor32*, int, TColor32);
+using BlendRowFn = void (*)(const Color32*, Color32*, int, uint32_t);
+using TransparentRowFn = void (*)(const Color32*, Color32*, int, Color32);
 
 struct Kernels {
   BlendRowFn blend;
@@ -219,12 +219,12 @@ struct Kernels {
   TransparentRowFn transparent;
 };
 
-Kernels KernelsFor(TSimdLevel level) {
+Kernels KernelsFor(SimdLevel level) {
   switch (level) {
 #ifdef MORVELO_BLEND_X86
-    case TSimdLevel::Avx2:
+    case SimdLevel::Avx2:
       return {BlendRowAvx2<false>, BlendRowAvx2<true>, TransparentRowAvx2};
-    case TSimdLevel::Sse41:
+    case SimdLevel::Sse41:
       return {BlendRowSse41, BlendRowSse41, TransparentRowSse41};
 #endif
     default:
@@ -240,52 +240,50 @@ const Kernels& Best() {
 
 }  // namespace
 
-TSimdLevel BestSimdLevel() {
-  static const TSimdLevel level = [] {
-    if (CpuHas(TSimdLevel::Avx2)) return TSimdLevel::Avx2;
-    if (CpuHas(TSimdLevel::Sse41)) return TSimdLevel::Sse41;
-    return TSimdLevel::Scalar;
+SimdLevel BestSimdLevel() {
+  static const SimdLevel level = [] {
+    if (CpuHas(SimdLevel::Avx2)) return SimdLevel::Avx2;
+    if (CpuHas(SimdLevel::Sse41)) return SimdLevel::Sse41;
+    return SimdLevel::Scalar;
   }();
   return level;
 }
 
-std::vector<TSimdLevel> SupportedSimdLevels() {
-  std::vector<TSimdLevel> levels;
-  for (TSimdLevel level : {TSimdLevel::Scalar, TSimdLevel::Sse41, TSimdLevel::Avx2}) {
+std::vector<SimdLevel> SupportedSimdLevels() {
+  std::vector<SimdLevel> levels;
+  for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::Sse41, SimdLevel::Avx2}) {
     if (CpuHas(level)) levels.push_back(level);
   }
   return levels;
 }
 
-void BlendRow(const TColor32* src, TColor32* dst, int count, uint32_t master_alpha,
-              TRowStore store) {
+void BlendRow(const Color32* src, Color32* dst, int count, uint32_t master_alpha, RowStore store) {
   if (count <= 0 || master_alpha == 0) return;
   const Kernels& k = Best();
-  (store == TRowStore::Streaming ? k.blend_streaming : k.blend)(
+  (store == RowStore::Streaming ? k.blend_streaming : k.blend)(
       src, dst, count, master_alpha > 255 ? 255 : master_alpha);
 }
 
-void TransparentRow(const TColor32* src, TColor32* dst, int count, TColor32 key) {
+void TransparentRow(const Color32* src, Color32* dst, int count, Color32 key) {
   if (count <= 0) return;
   Best().transparent(src, dst, count, key);
 }
 
-void OpaqueRow(const TColor32* src, TColor32* dst, int count) {
+void OpaqueRow(const Color32* src, Color32* dst, int count) {
   if (count <= 0 || src == dst) return;
-  std::memmove(dst, src, size_t(count) * sizeof(TColor32));
+  std::memmove(dst, src, size_t(count) * sizeof(Color32));
 }
 
-void BlendRowWith(TSimdLevel level, const TColor32* src, TColor32* dst, int count,
-                  uint32_t master_alpha, TRowStore store) {
+void BlendRowWith(SimdLevel level, const Color32* src, Color32* dst, int count,
+                  uint32_t master_alpha, RowStore store) {
   assert(CpuHas(level));
   if (count <= 0 || master_alpha == 0) return;
   const Kernels k = KernelsFor(level);
-  (store == TRowStore::Streaming ? k.blend_streaming : k.blend)(
+  (store == RowStore::Streaming ? k.blend_streaming : k.blend)(
       src, dst, count, master_alpha > 255 ? 255 : master_alpha);
 }
 
-void TransparentRowWith(TSimdLevel level, const TColor32* src, TColor32* dst, int count,
-                        TColor32 key) {
+void TransparentRowWith(SimdLevel level, const Color32* src, Color32* dst, int count, Color32 key) {
   assert(CpuHas(level));
   if (count <= 0) return;
   KernelsFor(level).transparent(src, dst, count, key);

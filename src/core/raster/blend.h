@@ -24,7 +24,7 @@ inline constexpr uint32_t MulDiv255(uint32_t x, uint32_t y) {
 // 255; a = 0 keeps `b`; a = 255 gives `f` (all four bytes); otherwise red,
 // green and blue become mul(a, F) + mul(255 - a, B) and the alpha byte of `b`
 // is kept.
-inline constexpr TColor32 BlendPixel(TColor32 f, TColor32 b, uint32_t master_alpha = 255) {
+inline constexpr Color32 BlendPixel(Color32 f, Color32 b, uint32_t master_alpha = 255) {
   uint32_t a = f >> 24;
   if (master_alpha < 255) a = MulDiv255(master_alpha, a);
   if (a == 0) return b;
@@ -37,38 +37,37 @@ inline constexpr TColor32 BlendPixel(TColor32 f, TColor32 b, uint32_t master_alp
 }
 
 // The instruction-set forms the row kernels come in.
-enum class TSimdLevel { Scalar = 0, Sse41 = 1, Avx2 = 2 };
+enum class SimdLevel { Scalar = 0, Sse41 = 1, Avx2 = 2 };
 
 // The best form the running processor supports; the dispatching kernels below
 // use it.
-TSimdLevel BestSimdLevel();
+SimdLevel BestSimdLevel();
 
 // Every form the running processor supports, Scalar first. Used by the tests
 // to check each fast form against the scalar one.
-std::vector<TSimdLevel> SupportedSimdLevels();
+std::vector<SimdLevel> SupportedSimdLevels();
 
 // How a row kernel writes: Cached for destinations that are read again soon
 // (or small), Streaming for transfers far larger than the caches, where
 // opaque runs bypass the caches. Both give the same pixels.
-enum class TRowStore { Cached, Streaming };
+enum class RowStore { Cached, Streaming };
 
 // Blends `count` source pixels over `count` destination pixels, pixel by pixel
 // with BlendPixel. `src` and `dst` must not overlap unless they are equal.
-void BlendRow(const TColor32* src, TColor32* dst, int count, uint32_t master_alpha = 255,
-              TRowStore store = TRowStore::Cached);
+void BlendRow(const Color32* src, Color32* dst, int count, uint32_t master_alpha = 255,
+              RowStore store = RowStore::Cached);
 
 // Writes each source pixel that differs from `key` in any of its 32 bits over
 // the destination pixel; pixels equal to `key` leave the destination as it was.
-void TransparentRow(const TColor32* src, TColor32* dst, int count, TColor32 key);
+void TransparentRow(const Color32* src, Color32* dst, int count, Color32 key);
 
-// Copies `count` pixels unchanged (the dmOpaque rule). The ranges may overlap.
-void OpaqueRow(const TColor32* src, TColor32* dst, int count);
+// Copies `count` pixels unchanged (the DrawMode::Opaque rule). The ranges may overlap.
+void OpaqueRow(const Color32* src, Color32* dst, int count);
 
 // The same kernels in one chosen form; `level` must be one that the running
 // processor supports (SupportedSimdLevels()).
-void BlendRowWith(TSimdLevel level, const TColor32* src, TColor32* dst, int count,
-                  uint32_t master_alpha = 255, TRowStore store = TRowStore::Cached);
-void TransparentRowWith(TSimdLevel level, const TColor32* src, TColor32* dst, int count,
-                        TColor32 key);
+void BlendRowWith(SimdLevel level, const Color32* src, Color32* dst, int count,
+                  uint32_t master_alpha = 255, RowStore store = RowStore::Cached);
+void TransparentRowWith(SimdLevel level, const Color32* src, Color32* dst, int count, Color32 key);
 
 }  // namespace morvelo

@@ -96,7 +96,7 @@ Result<BmpLayout> ParseLayout(std::span<const uint8_t> data) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeBmp32(const TColor32* pixels, int width, int height) {
+std::vector<uint8_t> EncodeBmp32(const Color32* pixels, int width, int height) {
   const size_t w = size_t(std::max(width, 0));
   const size_t h = size_t(std::max(height, 0));
   const size_t image_size = w * h * 4;
@@ -128,21 +128,21 @@ Result<size_t> BmpImageSize(std::span<const uint8_t> header) {
   return layout->total;
 }
 
-Result<TBmpImage> DecodeBmp(std::span<const uint8_t> data) {
+Result<BmpImage> DecodeBmp(std::span<const uint8_t> data) {
   auto parsed = ParseLayout(data);
   if (!parsed) return parsed.error();
   const BmpLayout& layout = *parsed;
   if (layout.total > data.size()) return Truncated();
 
   // Indices past a short palette show opaque black.
-  TColor32 palette[256];
+  Color32 palette[256];
   std::fill(std::begin(palette), std::end(palette), 0xFF000000u);
   for (size_t i = 0; i < layout.palette_entries; ++i) {
     const uint8_t* entry = data.data() + layout.palette_offset + 4 * i;
     palette[i] = 0xFF000000u | (uint32_t(entry[2]) << 16) | (uint32_t(entry[1]) << 8) | entry[0];
   }
 
-  TBmpImage image;
+  BmpImage image;
   image.width = layout.width;
   image.height = layout.height;
   image.pixels.resize(size_t(layout.width) * size_t(layout.height));
@@ -150,7 +150,7 @@ Result<TBmpImage> DecodeBmp(std::span<const uint8_t> data) {
   for (int row = 0; row < layout.height; ++row) {
     const int y = layout.top_down ? row : layout.height - 1 - row;
     const uint8_t* src = data.data() + layout.pixel_offset + size_t(row) * layout.stride;
-    TColor32* dst = image.pixels.data() + size_t(y) * w;
+    Color32* dst = image.pixels.data() + size_t(y) * w;
     switch (layout.bits) {
       case 32:
         for (size_t x = 0; x < w; ++x) dst[x] = ReadU32(src + 4 * x);

@@ -21,18 +21,18 @@ inline constexpr int64_t kMaxImagePixels = int64_t{16384} * 16384;
 // File header (14 bytes) plus the 40-byte information header.
 inline constexpr size_t kBmpHeaderSize = 54;
 
-// A decoded image: width x height TColor32 pixels, top row first.
-struct TBmpImage {
+// A decoded image: width x height Color32 pixels, top row first.
+struct BmpImage {
   int width = 0;
   int height = 0;
-  std::vector<TColor32> pixels;
+  std::vector<Color32> pixels;
 };
 
 // `width` x `height` pixels (top row first) as a 32-bit BMP: "BM", total size
 // 54 + w*h*4, pixel offset 54; information header size 40, the width, the
 // negated height (rows top first), 1 plane, 32 bits, compression 0, image size
 // w*h*4, the remaining fields 0; then blue, green, red, alpha per pixel.
-std::vector<uint8_t> EncodeBmp32(const TColor32* pixels, int width, int height);
+std::vector<uint8_t> EncodeBmp32(const Color32* pixels, int width, int height);
 
 // The number of bytes, counted from the image's first byte, that the BMP image
 // whose first kBmpHeaderSize bytes are `header` occupies (headers, palette and
@@ -44,6 +44,6 @@ Result<size_t> BmpImageSize(std::span<const uint8_t> header);
 // height, top-down for a negative or zero one. Refuses every other form, a
 // truncated image and one larger than kMaxImageDimension / kMaxImagePixels
 // with a readable error. Reads nothing outside `data`.
-Result<TBmpImage> DecodeBmp(std::span<const uint8_t> data);
+Result<BmpImage> DecodeBmp(std::span<const uint8_t> data);
 
 }  // namespace morvelo

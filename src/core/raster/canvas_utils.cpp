@@ -6,12 +6,12 @@
 
 namespace morvelo {
 
-TGeometricPen CreateDashPen(int width, TColor colour) {
-  return TGeometricPen{colour, std::max(width, 1), TPenStyle::psDash, TPenEndCap::Flat};
+GeometricPen CreateDashPen(int width, ColorRef colour) {
+  return GeometricPen{colour, std::max(width, 1), PenStyle::Dash, PenEndCap::Flat};
 }
 
-void DrawCanvasLine(TBitmap32& bitmap, TPoint from, TPoint to, int width) {
-  TDeviceCanvas& canvas = bitmap.DeviceCanvas();
+void DrawCanvasLine(Bitmap32& bitmap, Point from, Point to, int width) {
+  DeviceCanvas& canvas = bitmap.Canvas();
   canvas.Pen().SetWidth(width);
   canvas.MoveTo(from.X, from.Y);
   canvas.LineTo(to.X, to.Y);

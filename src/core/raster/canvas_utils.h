@@ -5,17 +5,17 @@
 
 namespace morvelo {
 
-class TBitmap32;
+class Bitmap32;
 
 // A geometric pen, dashed (dash three pen widths, gap one), with flat line
 // ends and round joins, of `width` pixels (at least 1) in `colour`: the pen of
 // the dashed line tool and of dashed courseware lines. Select it with
-// TPen::SelectHandle; it needs no deleting.
-TGeometricPen CreateDashPen(int width, TColor colour);
+// Pen::UseGeometricPen; it needs no deleting.
+GeometricPen CreateDashPen(int width, ColorRef colour);
 
 // Sets the pen width of the bitmap's device canvas, moves its pen position to
 // `from` and draws a canvas line to `to` (a one-pixel pen leaves `to` out).
 // The pen position ends at `to`.
-void DrawCanvasLine(TBitmap32& bitmap, TPoint from, TPoint to, int width);
+void DrawCanvasLine(Bitmap32& bitmap, Point from, Point to, int width);
 
 }  // namespace morvelo

@@ -15,94 +15,92 @@ namespace morvelo {
 
 namespace {
 
-constexpr TColor32 kOpaque = 0xFF000000u;
-constexpr TColor32 kColourBits = 0x00FFFFFFu;
+constexpr Color32 kOpaque = 0xFF000000u;
+constexpr Color32 kColourBits = 0x00FFFFFFu;
 
 // Patterns of the dashed styles, alternately drawn and skipped. One-pixel
 // pens count in pixels, wider and geometric pens in pen widths.
-std::span<const double> CosmeticPattern(TPenStyle style) {
+std::span<const double> CosmeticPattern(PenStyle style) {
   static constexpr double kDash[] = {18, 6};
   static constexpr double kDot[] = {3, 3};
   static constexpr double kDashDot[] = {9, 6, 3, 6};
   static constexpr double kDashDotDot[] = {9, 3, 3, 3, 3, 3};
   switch (style) {
-    case TPenStyle::psDash:
+    case PenStyle::Dash:
       return kDash;
-    case TPenStyle::psDot:
+    case PenStyle::Dot:
       return kDot;
-    case TPenStyle::psDashDot:
+    case PenStyle::DashDot:
       return kDashDot;
-    case TPenStyle::psDashDotDot:
+    case PenStyle::DashDotDot:
       return kDashDotDot;
     default:
       return {};
   }
 }
 
-std::span<const double> GeometricPattern(TPenStyle style) {
+std::span<const double> GeometricPattern(PenStyle style) {
   static constexpr double kDash[] = {3, 1};
   static constexpr double kDot[] = {1, 1};
   static constexpr double kDashDot[] = {3, 1, 1, 1};
   static constexpr double kDashDotDot[] = {3, 1, 1, 1, 1, 1};
   switch (style) {
-    case TPenStyle::psDash:
+    case PenStyle::Dash:
       return kDash;
-    case TPenStyle::psDot:
+    case PenStyle::Dot:
       return kDot;
-    case TPenStyle::psDashDot:
+    case PenStyle::DashDot:
       return kDashDot;
-    case TPenStyle::psDashDotDot:
+    case PenStyle::DashDotDot:
       return kDashDotDot;
     default:
       return {};
   }
 }
 
-bool IsDashed(TPenStyle style) {
-  return style != TPenStyle::psSolid && style != TPenStyle::psClear;
-}
+bool IsDashed(PenStyle style) { return style != PenStyle::Solid && style != PenStyle::Clear; }
 
-// Whether the hatch of `style` draws pixel (x, y); bsSolid draws every pixel.
-bool HatchAt(TBrushStyle style, int x, int y) {
+// Whether the hatch of `style` draws pixel (x, y); BrushStyle::Solid draws every pixel.
+bool HatchAt(BrushStyle style, int x, int y) {
   const bool horizontal = (y & 7) == 0;
   const bool vertical = (x & 7) == 0;
   const bool fdiagonal = ((x - y) & 7) == 0;
   const bool bdiagonal = ((x + y) & 7) == 7;
   switch (style) {
-    case TBrushStyle::bsSolid:
+    case BrushStyle::Solid:
       return true;
-    case TBrushStyle::bsClear:
+    case BrushStyle::Clear:
       return false;
-    case TBrushStyle::bsHorizontal:
+    case BrushStyle::Horizontal:
       return horizontal;
-    case TBrushStyle::bsVertical:
+    case BrushStyle::Vertical:
       return vertical;
-    case TBrushStyle::bsFDiagonal:
+    case BrushStyle::ForwardDiagonal:
       return fdiagonal;
-    case TBrushStyle::bsBDiagonal:
+    case BrushStyle::BackwardDiagonal:
       return bdiagonal;
-    case TBrushStyle::bsCross:
+    case BrushStyle::Cross:
       return horizontal || vertical;
-    case TBrushStyle::bsDiagCross:
+    case BrushStyle::DiagonalCross:
       return fdiagonal || bdiagonal;
   }
   return false;
 }
 
 // What a span of pixels is painted with.
-struct TInk {
-  TColor32 Colour = kOpaque;  // opaque
-  TBrushStyle Pattern = TBrushStyle::bsSolid;
-  TPenMode Mode = TPenMode::pmCopy;
+struct Ink {
+  Color32 Colour = kOpaque;  // opaque
+  BrushStyle Pattern = BrushStyle::Solid;
+  PenMode Mode = PenMode::Copy;
 };
 
 // Paints pixels [x0, x1) of row y (inside the bitmap) starting at `row`.
-void PaintSpan(TColor32* row, int y, int x0, int x1, const TInk& ink) {
-  if (ink.Pattern == TBrushStyle::bsSolid) {
-    if (ink.Mode == TPenMode::pmCopy) {
+void PaintSpan(Color32* row, int y, int x0, int x1, const Ink& ink) {
+  if (ink.Pattern == BrushStyle::Solid) {
+    if (ink.Mode == PenMode::Copy) {
       std::fill(row + x0, row + x1, ink.Colour);
     } else {
-      const TColor32 bits = ink.Colour & kColourBits;
+      const Color32 bits = ink.Colour & kColourBits;
       for (int x = x0; x < x1; ++x) row[x] = (row[x] ^ bits) | kOpaque;
     }
     return;
@@ -110,30 +108,30 @@ void PaintSpan(TColor32* row, int y, int x0, int x1, const TInk& ink) {
   for (int x = x0; x < x1; ++x) {
     if (!HatchAt(ink.Pattern, x, y)) continue;
     row[x] =
-        ink.Mode == TPenMode::pmCopy ? ink.Colour : (row[x] ^ (ink.Colour & kColourBits)) | kOpaque;
+        ink.Mode == PenMode::Copy ? ink.Colour : (row[x] ^ (ink.Colour & kColourBits)) | kOpaque;
   }
 }
 
-TRect Normalized(const TRect& r) {
-  return TRect{std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
-               std::max(r.Top, r.Bottom)};
+Rect Normalized(const Rect& r) {
+  return Rect{std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
+              std::max(r.Top, r.Bottom)};
 }
 
-TRect UnionRect(const TRect& a, const TRect& b) {
+Rect UnionRect(const Rect& a, const Rect& b) {
   if (a.IsEmpty()) return b;
   if (b.IsEmpty()) return a;
-  return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-               std::max(a.Bottom, b.Bottom)};
+  return Rect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+              std::max(a.Bottom, b.Bottom)};
 }
 
-TRegion PixelsRegion(const std::vector<TPoint>& pixels) {
-  std::vector<TSpan> spans;
+Region PixelsRegion(const std::vector<Point>& pixels) {
+  std::vector<RowSpan> spans;
   spans.reserve(pixels.size());
-  for (const TPoint& p : pixels) spans.push_back(TSpan{p.Y, p.X, p.X + 1});
-  return TRegion::FromSpans(std::move(spans));
+  for (const Point& p : pixels) spans.push_back(RowSpan{p.Y, p.X, p.X + 1});
+  return Region::FromSpans(std::move(spans));
 }
 
-void AppendSpans(std::vector<TSpan>& spans, const TRegion& region) {
+void AppendSpans(std::vector<RowSpan>& spans, const Region& region) {
   spans.insert(spans.end(), region.Spans().begin(), region.Spans().end());
 }
 
@@ -141,25 +139,25 @@ void AppendSpans(std::vector<TSpan>& spans, const TRegion& region) {
 
 // --- Pen and brush ---------------------------------------------------------
 
-void TPen::SetColor(TColor color) {
+void Pen::SetColor(ColorRef color) {
   m_color = color;
   m_geometric = false;
-  m_end_cap = TPenEndCap::Round;
+  m_end_cap = PenEndCap::Round;
 }
 
-void TPen::SetWidth(int width) {
+void Pen::SetWidth(int width) {
   m_width = std::max(width, 1);
   m_geometric = false;
-  m_end_cap = TPenEndCap::Round;
+  m_end_cap = PenEndCap::Round;
 }
 
-void TPen::SetStyle(TPenStyle style) {
+void Pen::SetStyle(PenStyle style) {
   m_style = style;
   m_geometric = false;
-  m_end_cap = TPenEndCap::Round;
+  m_end_cap = PenEndCap::Round;
 }
 
-void TPen::SelectHandle(const TGeometricPen& pen) {
+void Pen::UseGeometricPen(const GeometricPen& pen) {
   m_color = pen.Color;
   m_width = std::max(pen.Width, 1);
   m_style = pen.Style;
@@ -167,30 +165,30 @@ void TPen::SelectHandle(const TGeometricPen& pen) {
   m_geometric = true;
 }
 
-void TBrush::SetColor(TColor color) {
+void Brush::SetColor(ColorRef color) {
   m_color = color;
-  if (m_style == TBrushStyle::bsClear) m_style = TBrushStyle::bsSolid;
+  if (m_style == BrushStyle::Clear) m_style = BrushStyle::Solid;
 }
 
 // --- Lines -----------------------------------------------------------------
 
-TRegion TDeviceCanvas::PenSegment(TPoint from, TPoint to, bool include_end) const {
+Region DeviceCanvas::PenSegment(Point from, Point to, bool include_end) const {
   const int width = m_pen.Width();
-  const TPenStyle style = m_pen.Style();
+  const PenStyle style = m_pen.Style();
   // A line of no length draws nothing, whatever the pen: the XOR previews
   // draw one at the first move and rely on it leaving no trace.
-  if (style == TPenStyle::psClear || (from == to && !include_end)) return TRegion();
+  if (style == PenStyle::Clear || (from == to && !include_end)) return Region();
   if (width <= 1 && !m_pen.IsGeometric()) {
     // Cosmetic pen: the bitmap's one-pixel line walk, dashes counted in
     // pixels along the walk.
-    std::vector<TPoint> pixels = LinePixels(from, to);
+    std::vector<Point> pixels = LinePixels(from, to);
     if (include_end) pixels.push_back(to);
     if (IsDashed(style)) {
       const std::span<const double> pattern = CosmeticPattern(style);
-      std::vector<TPoint> kept;
+      std::vector<Point> kept;
       size_t k = 0;
       int left = int(pattern[0]);
-      for (const TPoint& p : pixels) {
+      for (const Point& p : pixels) {
         if (k % 2 == 0) kept.push_back(p);
         if (--left == 0) {
           k = (k + 1) % pattern.size();
@@ -206,30 +204,30 @@ TRegion TDeviceCanvas::PenSegment(TPoint from, TPoint to, bool include_end) cons
     for (double p : GeometricPattern(style)) pattern.push_back(p * width);
     return StrokeDashedSegment(from, to, width, pattern);
   }
-  return StrokeSegment(from, to, width, m_pen.EndCap() == TPenEndCap::Round);
+  return StrokeSegment(from, to, width, m_pen.EndCap() == PenEndCap::Round);
 }
 
-void TDeviceCanvas::LineTo(int x, int y) {
-  const TPoint to{x, y};
-  Paint(PenSegment(m_pen_pos, to, false), TSource::Pen);
+void DeviceCanvas::LineTo(int x, int y) {
+  const Point to{x, y};
+  Paint(PenSegment(m_pen_pos, to, false), PaintSource::Pen);
   m_pen_pos = to;
 }
 
-void TDeviceCanvas::Polyline(std::span<const TPoint> points) {
+void DeviceCanvas::Polyline(std::span<const Point> points) {
   if (points.size() < 2) return;
-  std::vector<TSpan> spans;
+  std::vector<RowSpan> spans;
   for (size_t i = 0; i + 1 < points.size(); ++i) {
     AppendSpans(spans, PenSegment(points[i], points[i + 1], false));
   }
-  Paint(TRegion::FromSpans(std::move(spans)), TSource::Pen);
+  Paint(Region::FromSpans(std::move(spans)), PaintSource::Pen);
 }
 
 // --- Shapes ----------------------------------------------------------------
 
-void TDeviceCanvas::DrawClosedShape(const TRegion& shape, const TRegion& outline_path,
-                                    const TRegion& shape_without_pen) {
-  if (m_pen.Style() == TPenStyle::psClear) {
-    Paint(shape_without_pen, TSource::Brush);
+void DeviceCanvas::DrawClosedShape(const Region& shape, const Region& outline_path,
+                                   const Region& shape_without_pen) {
+  if (m_pen.Style() == PenStyle::Clear) {
+    Paint(shape_without_pen, PaintSource::Brush);
     return;
   }
   // Only the part of the outline within the pen's reach of the bitmap can
@@ -237,147 +235,144 @@ void TDeviceCanvas::DrawClosedShape(const TRegion& shape, const TRegion& outline
   // past the canvas; widening their whole outline by a wide pen would cost
   // seconds and draw nothing more.
   const int reach = m_pen.Width() / 2 + 2;
-  const TRect bounds = m_bitmap.BoundsRect();
-  const TRect near{bounds.Left - reach, bounds.Top - reach, bounds.Right + reach,
-                   bounds.Bottom + reach};
-  const TRegion outline =
-      TRegion::Combine(outline_path, TRegion::FromRect(near), TRegionOp::Intersect)
-          .Dilate(m_pen.Width());
+  const Rect bounds = m_bitmap.BoundsRect();
+  const Rect near{bounds.Left - reach, bounds.Top - reach, bounds.Right + reach,
+                  bounds.Bottom + reach};
+  const Region outline = Region::Combine(outline_path, Region::FromRect(near), RegionOp::Intersect)
+                             .Dilate(m_pen.Width());
   // The brush goes only where the pen does not, so each pixel is painted once.
-  if (m_brush.Style() != TBrushStyle::bsClear) {
-    const TRegion visible =
-        TRegion::Combine(shape, TRegion::FromRect(bounds), TRegionOp::Intersect);
-    Paint(TRegion::Combine(visible, outline, TRegionOp::Subtract), TSource::Brush);
+  if (m_brush.Style() != BrushStyle::Clear) {
+    const Region visible = Region::Combine(shape, Region::FromRect(bounds), RegionOp::Intersect);
+    Paint(Region::Combine(visible, outline, RegionOp::Subtract), PaintSource::Brush);
   }
-  Paint(outline, TSource::Pen);
+  Paint(outline, PaintSource::Pen);
 }
 
-void TDeviceCanvas::Rectangle(const TRect& rect) {
-  const TRect r = Normalized(rect);
+void DeviceCanvas::Rectangle(const Rect& rect) {
+  const Rect r = Normalized(rect);
   if (r.IsEmpty()) return;
-  const TPoint corners[4] = {
+  const Point corners[4] = {
       {r.Left, r.Top}, {r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1}, {r.Left, r.Bottom - 1}};
-  if (m_pen.Style() == TPenStyle::psClear) {
-    Paint(TRegion::FromRect(TRect{r.Left, r.Top, r.Right - 1, r.Bottom - 1}), TSource::Brush);
+  if (m_pen.Style() == PenStyle::Clear) {
+    Paint(Region::FromRect(Rect{r.Left, r.Top, r.Right - 1, r.Bottom - 1}), PaintSource::Brush);
     return;
   }
   // The outline follows the corner pixels like a closed polyline, so dashed
   // and wide pens draw a rectangle as they draw its four sides.
-  std::vector<TSpan> spans;
+  std::vector<RowSpan> spans;
   for (int i = 0; i < 4; ++i)
     AppendSpans(spans, PenSegment(corners[i], corners[(i + 1) % 4], false));
   // A one-pixel rectangle has sides of no length; its pen still marks it.
-  const TRegion outline = r.Width() == 1 && r.Height() == 1
-                              ? PenSegment(corners[0], corners[0], true)
-                              : TRegion::FromSpans(std::move(spans));
-  if (m_brush.Style() != TBrushStyle::bsClear) {
-    Paint(TRegion::Combine(TRegion::FromRect(r), outline, TRegionOp::Subtract), TSource::Brush);
+  const Region outline = r.Width() == 1 && r.Height() == 1
+                             ? PenSegment(corners[0], corners[0], true)
+                             : Region::FromSpans(std::move(spans));
+  if (m_brush.Style() != BrushStyle::Clear) {
+    Paint(Region::Combine(Region::FromRect(r), outline, RegionOp::Subtract), PaintSource::Brush);
   }
-  Paint(outline, TSource::Pen);
+  Paint(outline, PaintSource::Pen);
 }
 
-void TDeviceCanvas::Ellipse(const TRect& rect) {
-  const TRect r = Normalized(rect);
-  const TRegion shape = TRegion::FromEllipse(r);
+void DeviceCanvas::Ellipse(const Rect& rect) {
+  const Rect r = Normalized(rect);
+  const Region shape = Region::FromEllipse(r);
   DrawClosedShape(shape, shape.Boundary(),
-                  TRegion::FromEllipse(TRect{r.Left, r.Top, r.Right - 1, r.Bottom - 1}));
+                  Region::FromEllipse(Rect{r.Left, r.Top, r.Right - 1, r.Bottom - 1}));
 }
 
-void TDeviceCanvas::RoundRect(const TRect& rect, int corner_width, int corner_height) {
-  const TRect r = Normalized(rect);
-  const TRegion shape = TRegion::FromRoundRect(r, corner_width, corner_height);
+void DeviceCanvas::RoundRect(const Rect& rect, int corner_width, int corner_height) {
+  const Rect r = Normalized(rect);
+  const Region shape = Region::FromRoundRect(r, corner_width, corner_height);
   DrawClosedShape(shape, shape.Boundary(),
-                  TRegion::FromRoundRect(TRect{r.Left, r.Top, r.Right - 1, r.Bottom - 1},
-                                         corner_width, corner_height));
+                  Region::FromRoundRect(Rect{r.Left, r.Top, r.Right - 1, r.Bottom - 1},
+                                        corner_width, corner_height));
 }
 
-void TDeviceCanvas::Pie(const TRect& rect, TPoint start, TPoint end) {
-  const TRect r = Normalized(rect);
-  const TRegion shape = TRegion::FromPie(r, start, end);
+void DeviceCanvas::Pie(const Rect& rect, Point start, Point end) {
+  const Rect r = Normalized(rect);
+  const Region shape = Region::FromPie(r, start, end);
   DrawClosedShape(shape, shape.Boundary(),
-                  TRegion::FromPie(TRect{r.Left, r.Top, r.Right - 1, r.Bottom - 1}, start, end));
+                  Region::FromPie(Rect{r.Left, r.Top, r.Right - 1, r.Bottom - 1}, start, end));
 }
 
-void TDeviceCanvas::Chord(const TRect& rect, TPoint start, TPoint end) {
-  const TRect r = Normalized(rect);
-  const TRegion shape = TRegion::FromChord(r, start, end);
+void DeviceCanvas::Chord(const Rect& rect, Point start, Point end) {
+  const Rect r = Normalized(rect);
+  const Region shape = Region::FromChord(r, start, end);
   DrawClosedShape(shape, shape.Boundary(),
-                  TRegion::FromChord(TRect{r.Left, r.Top, r.Right - 1, r.Bottom - 1}, start, end));
+                  Region::FromChord(Rect{r.Left, r.Top, r.Right - 1, r.Bottom - 1}, start, end));
 }
 
-void TDeviceCanvas::Polygon(std::span<const TPoint> points) {
+void DeviceCanvas::Polygon(std::span<const Point> points) {
   if (points.size() < 2) return;
-  const TRegion interior = TRegion::FromPolygon(points, m_fill_rule);
-  if (m_pen.Style() == TPenStyle::psClear) {
-    Paint(interior, TSource::Brush);
+  const Region interior = Region::FromPolygon(points, m_fill_rule);
+  if (m_pen.Style() == PenStyle::Clear) {
+    Paint(interior, PaintSource::Brush);
     return;
   }
-  std::vector<TSpan> spans;
+  std::vector<RowSpan> spans;
   const size_t n = points.size();
   for (size_t i = 0; i < n; ++i)
     AppendSpans(spans, PenSegment(points[i], points[(i + 1) % n], false));
-  const TRegion outline = TRegion::FromSpans(std::move(spans));
-  if (m_brush.Style() != TBrushStyle::bsClear) {
-    Paint(TRegion::Combine(interior, outline, TRegionOp::Subtract), TSource::Brush);
+  const Region outline = Region::FromSpans(std::move(spans));
+  if (m_brush.Style() != BrushStyle::Clear) {
+    Paint(Region::Combine(interior, outline, RegionOp::Subtract), PaintSource::Brush);
   }
-  Paint(outline, TSource::Pen);
+  Paint(outline, PaintSource::Pen);
 }
 
-void TDeviceCanvas::FillRect(const TRect& rect) {
-  Paint(TRegion::FromRect(Normalized(rect)), TSource::Brush, TPenMode::pmCopy);
+void DeviceCanvas::FillRect(const Rect& rect) {
+  Paint(Region::FromRect(Normalized(rect)), PaintSource::Brush, PenMode::Copy);
 }
 
-void TDeviceCanvas::FillRegion(const TRegion& region) {
-  Paint(region, TSource::Brush, TPenMode::pmCopy);
+void DeviceCanvas::FillRegion(const Region& region) {
+  Paint(region, PaintSource::Brush, PenMode::Copy);
 }
 
 // --- Painting --------------------------------------------------------------
 
-void TDeviceCanvas::Paint(const TRegion& region, TSource source) {
+void DeviceCanvas::Paint(const Region& region, PaintSource source) {
   Paint(region, source, m_pen.Mode());
 }
 
-void TDeviceCanvas::Paint(const TRegion& region, TSource source, TPenMode mode) {
+void DeviceCanvas::Paint(const Region& region, PaintSource source, PenMode mode) {
   if (region.IsEmpty() || m_bitmap.Empty()) return;
-  TInk ink;
+  Ink ink;
   ink.Mode = mode;
-  if (source == TSource::Pen) {
+  if (source == PaintSource::Pen) {
     ink.Colour = ToColor32(m_pen.Color());
   } else {
-    if (m_brush.Style() == TBrushStyle::bsClear) return;
+    if (m_brush.Style() == BrushStyle::Clear) return;
     ink.Colour = ToColor32(m_brush.Color());
     ink.Pattern = m_brush.Style();
   }
-  const TRegion clipped =
-      m_clip ? TRegion::Combine(region, *m_clip, TRegionOp::Intersect) : TRegion();
-  const TRegion& target = m_clip ? clipped : region;
+  const Region clipped = m_clip ? Region::Combine(region, *m_clip, RegionOp::Intersect) : Region();
+  const Region& target = m_clip ? clipped : region;
   const int width = m_bitmap.Width();
   const int height = m_bitmap.Height();
-  TRect touched;
-  for (const TSpan& s : target.Spans()) {
+  Rect touched;
+  for (const RowSpan& s : target.Spans()) {
     if (s.Y < 0 || s.Y >= height) continue;
     const int x0 = std::max(s.X0, 0);
     const int x1 = std::min(s.X1, width);
     if (x1 <= x0) continue;
     PaintSpan(m_bitmap.ScanLine(s.Y), s.Y, x0, x1, ink);
-    touched = UnionRect(touched, TRect{x0, s.Y, x1, s.Y + 1});
+    touched = UnionRect(touched, Rect{x0, s.Y, x1, s.Y + 1});
   }
   if (!touched.IsEmpty()) m_bitmap.Changed(touched);
 }
 
 // --- Pixels ----------------------------------------------------------------
 
-TColor TDeviceCanvas::GetPixel(int x, int y) const {
+ColorRef DeviceCanvas::GetPixel(int x, int y) const {
   if (!m_bitmap.Inside(x, y)) return -1;
-  const TColor32 p = m_bitmap.PixelAt(x, y);
+  const Color32 p = m_bitmap.PixelAt(x, y);
   return RGBColor(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
 }
 
-void TDeviceCanvas::SetPixel(int x, int y, TColor colour) {
+void DeviceCanvas::SetPixel(int x, int y, ColorRef colour) {
   if (!m_bitmap.Inside(x, y)) return;
   if (m_clip && !m_clip->Contains(x, y)) return;
   m_bitmap.SetPixelUnchecked(x, y, ToColor32(colour));
-  m_bitmap.Changed(TRect{x, y, x + 1, y + 1});
+  m_bitmap.Changed(Rect{x, y, x + 1, y + 1});
 }
 
 // --- Flood fill --------------------------------------------------------------
@@ -388,9 +383,9 @@ namespace {
 // colour and not yet visited. Rows are examined 64 pixels at a time, in
 // blocks aligned with the words of the visited bits, so whole runs are found
 // with a few vector compares and bit scans instead of a test per pixel.
-class TFloodScanner {
+class FloodScanner {
  public:
-  TFloodScanner(const TColor32* bits, int width, int height, uint32_t border_key)
+  FloodScanner(const Color32* bits, int width, int height, uint32_t border_key)
       : m_bits(bits),
         m_width(width),
         m_height(height),
@@ -403,7 +398,7 @@ class TFloodScanner {
   bool IsOpen(int x, int y) const { return (OpenBlock(y, x / 64) >> (x % 64)) & 1; }
 
   // The run of open pixels on row y through (x, y), which must be open.
-  TSpan RunThrough(int x, int y) const {
+  RowSpan RunThrough(int x, int y) const {
     int x1 = x;
     for (int k = x / 64; x1 < m_width; ++k) {
       const uint64_t closed = ~OpenBlock(y, k) & (~uint64_t{0} << (x1 % 64));
@@ -426,10 +421,10 @@ class TFloodScanner {
       }
       x0 = k * 64;
     }
-    return TSpan{y, x0, x1};
+    return RowSpan{y, x0, x1};
   }
 
-  void MarkVisited(const TSpan& s) {
+  void MarkVisited(const RowSpan& s) {
     uint64_t* row = Visited(s.Y);
     for (int x = s.X0; x < s.X1;) {
       const int bit = x % 64;
@@ -441,7 +436,7 @@ class TFloodScanner {
 
   // Pushes the first pixel of every run of open pixels of row y within
   // [x0, x1).
-  void PushRuns(int y, int x0, int x1, std::vector<TPoint>& stack) const {
+  void PushRuns(int y, int x0, int x1, std::vector<Point>& stack) const {
     if (y < 0 || y >= m_height) return;
     bool open_before = false;
     for (int k = x0 / 64; k * 64 < x1; ++k) {
@@ -457,7 +452,7 @@ class TFloodScanner {
       const uint64_t open = OpenBlock(y, k) & range;
       uint64_t starts = open & ~((open << 1) | (open_before ? 1 : 0));
       while (starts != 0) {
-        stack.push_back(TPoint{k * 64 + std::countr_zero(starts), y});
+        stack.push_back(Point{k * 64 + std::countr_zero(starts), y});
         starts &= starts - 1;
       }
       open_before = (open >> 63) & 1;
@@ -485,7 +480,7 @@ class TFloodScanner {
   // once per block: a pixel that is painted later is also visited, so the
   // bits stay right for every pixel the walk still asks about.
   uint64_t BorderBits(int y, int k) const {
-    const TColor32* p = m_bits + size_t(y) * size_t(m_width) + size_t(k) * 64;
+    const Color32* p = m_bits + size_t(y) * size_t(m_width) + size_t(k) * 64;
     const int count = std::min(64, m_width - k * 64);
     uint64_t bits = 0;
     int i = 0;
@@ -506,7 +501,7 @@ class TFloodScanner {
     return bits;
   }
 
-  const TColor32* m_bits;
+  const Color32* m_bits;
   int m_width;
   int m_height;
   size_t m_words;
@@ -518,7 +513,7 @@ class TFloodScanner {
 
 }  // namespace
 
-bool TDeviceCanvas::FloodFill(int x, int y, TColor border_colour) {
+bool DeviceCanvas::FloodFill(int x, int y, ColorRef border_colour) {
   if (!m_bitmap.Inside(x, y)) return false;
   // A negative colour names no pixel colour (no masked pixel can equal all
   // ones), so nothing stops the fill but the edge.
@@ -526,29 +521,29 @@ bool TDeviceCanvas::FloodFill(int x, int y, TColor border_colour) {
       border_colour < 0 ? 0xFFFFFFFFu : (ToColor32(border_colour) & kColourBits);
   const int width = m_bitmap.Width();
   const int height = m_bitmap.Height();
-  TColor32* const bits = m_bitmap.Bits();
+  Color32* const bits = m_bitmap.Bits();
   // Spans are painted as soon as they are found; the visited bits, not the
   // pixel colours, keep the walk from coming back, since a hatch or a brush
   // of any colour may leave a filled pixel still "not border". Unvisited
   // pixels are never painted, so the walk only ever reads original colours.
-  TFloodScanner scanner(bits, width, height, border);
+  FloodScanner scanner(bits, width, height, border);
   if (!scanner.IsOpen(x, y)) return false;
 
-  TInk ink;
+  Ink ink;
   ink.Mode = m_pen.Mode();
   ink.Colour = ToColor32(m_brush.Color());
   ink.Pattern = m_brush.Style();
-  const bool paint = m_brush.Style() != TBrushStyle::bsClear;
-  std::vector<TSpan> clipped_spans;  // painted at the end when a clip region is set
+  const bool paint = m_brush.Style() != BrushStyle::Clear;
+  std::vector<RowSpan> clipped_spans;  // painted at the end when a clip region is set
 
-  std::vector<TPoint> stack;  // explicit, so tall canvases cannot overflow
-  stack.push_back(TPoint{x, y});
-  TRect touched{x, y, x + 1, y + 1};
+  std::vector<Point> stack;  // explicit, so tall canvases cannot overflow
+  stack.push_back(Point{x, y});
+  Rect touched{x, y, x + 1, y + 1};
   while (!stack.empty()) {
-    const TPoint seed = stack.back();
+    const Point seed = stack.back();
     stack.pop_back();
     if (!scanner.IsOpen(seed.X, seed.Y)) continue;
-    const TSpan span = scanner.RunThrough(seed.X, seed.Y);
+    const RowSpan span = scanner.RunThrough(seed.X, seed.Y);
     scanner.MarkVisited(span);
     if (paint) {
       if (m_clip) {
@@ -557,12 +552,12 @@ bool TDeviceCanvas::FloodFill(int x, int y, TColor border_colour) {
         PaintSpan(bits + size_t(span.Y) * size_t(width), span.Y, span.X0, span.X1, ink);
       }
     }
-    touched = UnionRect(touched, TRect{span.X0, span.Y, span.X1, span.Y + 1});
+    touched = UnionRect(touched, Rect{span.X0, span.Y, span.X1, span.Y + 1});
     scanner.PushRuns(span.Y - 1, span.X0, span.X1, stack);
     scanner.PushRuns(span.Y + 1, span.X0, span.X1, stack);
   }
   if (m_clip) {
-    Paint(TRegion::FromSpans(std::move(clipped_spans)), TSource::Brush);
+    Paint(Region::FromSpans(std::move(clipped_spans)), PaintSource::Brush);
   } else if (paint) {
     m_bitmap.Changed(touched);
   }

@@ -10,19 +10,19 @@ namespace morvelo {
 
 namespace {
 
-TRect Intersect(const TRect& a, const TRect& b) {
-  return TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-               std::min(a.Bottom, b.Bottom)};
+Rect Intersect(const Rect& a, const Rect& b) {
+  return Rect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+              std::min(a.Bottom, b.Bottom)};
 }
 
-bool ContainsRect(const TRect& outer, const TRect& inner) {
+bool ContainsRect(const Rect& outer, const Rect& inner) {
   return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
          inner.Bottom <= outer.Bottom;
 }
 
-TRect Union(const TRect& a, const TRect& b) {
-  return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-               std::max(a.Bottom, b.Bottom)};
+Rect Union(const Rect& a, const Rect& b) {
+  return Rect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+              std::max(a.Bottom, b.Bottom)};
 }
 
 int RoundEdge(double v) {
@@ -38,63 +38,63 @@ constexpr size_t kMaxDirtyRects = 16;
 
 }  // namespace
 
-TRect RoundRect(const TFloatRect& r) {
-  return TRect{RoundEdge(r.Left), RoundEdge(r.Top), RoundEdge(r.Right), RoundEdge(r.Bottom)};
+Rect RoundRect(const FloatRect& r) {
+  return Rect{RoundEdge(r.Left), RoundEdge(r.Top), RoundEdge(r.Right), RoundEdge(r.Bottom)};
 }
 
-void CombineRow(TDrawMode mode, const TColor32* src, TColor32* dst, int count,
-                uint32_t master_alpha, TColor32 outer) {
+void CombineRow(DrawMode mode, const Color32* src, Color32* dst, int count, uint32_t master_alpha,
+                Color32 outer) {
   switch (mode) {
-    case TDrawMode::dmOpaque:
+    case DrawMode::Opaque:
       OpaqueRow(src, dst, count);
       break;
-    case TDrawMode::dmBlend:
+    case DrawMode::Blend:
       if (master_alpha != 0) BlendRow(src, dst, count, master_alpha);
       break;
-    case TDrawMode::dmTransparent:
+    case DrawMode::Transparent:
       TransparentRow(src, dst, count, outer);
       break;
-    case TDrawMode::dmCustom:
+    case DrawMode::Custom:
       break;  // no custom combiner exists
   }
 }
 
-// --- TCustomLayer ------------------------------------------------------------
+// --- Layer ------------------------------------------------------------
 
-TCustomLayer::~TCustomLayer() { m_view.LayerDestroyed(this); }
+Layer::~Layer() { m_view.LayerDestroyed(this); }
 
-int TCustomLayer::Index() const { return m_view.IndexOf(this); }
+int Layer::Index() const { return m_view.IndexOf(this); }
 
-void TCustomLayer::RaiseToTop() { m_view.MoveLayer(this, m_view.LayerCount() - 1); }
+void Layer::RaiseToTop() { m_view.MoveLayer(this, m_view.LayerCount() - 1); }
 
-void TCustomLayer::LowerToBottom() { m_view.MoveLayer(this, 0); }
+void Layer::LowerToBottom() { m_view.MoveLayer(this, 0); }
 
-void TCustomLayer::SetShown(bool shown) {
+void Layer::SetShown(bool shown) {
   if (shown == m_shown) return;
   m_shown = shown;
   Invalidate(PaintArea());
 }
 
-void TCustomLayer::SetLayerOptions(unsigned options) {
+void Layer::SetLayerOptions(unsigned options) {
   m_takes_mouse = (options & kLayerTakesMouse) != 0;
   m_no_repaint = (options & kLayerNoRepaint) != 0;
   SetShown((options & kLayerShown) != 0);
 }
 
-unsigned TCustomLayer::LayerOptions() const {
+unsigned Layer::LayerOptions() const {
   return (m_shown ? kLayerShown : 0u) | (m_takes_mouse ? kLayerTakesMouse : 0u) |
          (m_no_repaint ? kLayerNoRepaint : 0u);
 }
 
-void TCustomLayer::Invalidate(const TRect& rect) const { m_view.Invalidate(rect); }
+void Layer::Invalidate(const Rect& rect) const { m_view.Invalidate(rect); }
 
-// --- TPositionedLayer --------------------------------------------------------
+// --- PositionedLayer --------------------------------------------------------
 
-void TPositionedLayer::SetPlacement(const TFloatRect& placement) {
+void PositionedLayer::SetPlacement(const FloatRect& placement) {
   if (placement == m_placement) return;
   // Placement changes repaint even with NoRepaint: the frame carries that
   // option and must not leave its old handles on the screen.
-  const TRect old_area = PaintArea();
+  const Rect old_area = PaintArea();
   m_placement = placement;
   if (Shown()) {
     Invalidate(old_area);
@@ -103,23 +103,23 @@ void TPositionedLayer::SetPlacement(const TFloatRect& placement) {
   PlacementChanged();
 }
 
-bool TPositionedLayer::HitTest(int x, int y) const {
+bool PositionedLayer::HitTest(int x, int y) const {
   return x >= m_placement.Left && x < m_placement.Right && y >= m_placement.Top &&
          y < m_placement.Bottom;
 }
 
-// --- TBitmapLayer ------------------------------------------------------------
+// --- BitmapLayer ------------------------------------------------------------
 
-TBitmapLayer::TBitmapLayer(TImage32& view)
-    : TPositionedLayer(view), m_bitmap(std::make_unique<TBitmap32>()) {
-  m_bitmap->SetChangeHandler([this](const TRect& r) { BitmapChanged(r); });
+BitmapLayer::BitmapLayer(CanvasViewModel& view)
+    : PositionedLayer(view), m_bitmap(std::make_unique<Bitmap32>()) {
+  m_bitmap->SetChangeHandler([this](const Rect& r) { BitmapChanged(r); });
 }
 
-TBitmapLayer::~TBitmapLayer() { m_bitmap->SetChangeHandler({}); }
+BitmapLayer::~BitmapLayer() { m_bitmap->SetChangeHandler({}); }
 
-void TBitmapLayer::BitmapChanged(const TRect& bitmap_rect) {
+void BitmapLayer::BitmapChanged(const Rect& bitmap_rect) {
   if (NoRepaint() || !Shown()) return;
-  const TRect area = RoundRect(Placement());
+  const Rect area = RoundRect(Placement());
   const int bw = m_bitmap->Width();
   const int bh = m_bitmap->Height();
   if (bw == 0 || bh == 0 || area.IsEmpty()) {
@@ -130,28 +130,28 @@ void TBitmapLayer::BitmapChanged(const TRect& bitmap_rect) {
   // (nearest-neighbour stretching reaches no further).
   const double sx = double(area.Width()) / bw;
   const double sy = double(area.Height()) / bh;
-  Invalidate(TRect{area.Left + int(std::floor(bitmap_rect.Left * sx)) - 1,
-                   area.Top + int(std::floor(bitmap_rect.Top * sy)) - 1,
-                   area.Left + int(std::ceil(bitmap_rect.Right * sx)) + 1,
-                   area.Top + int(std::ceil(bitmap_rect.Bottom * sy)) + 1});
+  Invalidate(Rect{area.Left + int(std::floor(bitmap_rect.Left * sx)) - 1,
+                  area.Top + int(std::floor(bitmap_rect.Top * sy)) - 1,
+                  area.Left + int(std::ceil(bitmap_rect.Right * sx)) + 1,
+                  area.Top + int(std::ceil(bitmap_rect.Bottom * sy)) + 1});
 }
 
-void TBitmapLayer::Compose(const TRect& rect, TColor32* dest, int stride) const {
-  const TBitmap32& bitmap = *m_bitmap;
+void BitmapLayer::Compose(const Rect& rect, Color32* dest, int stride) const {
+  const Bitmap32& bitmap = *m_bitmap;
   if (bitmap.Empty()) return;
-  const TRect area = RoundRect(Placement());
-  const TRect part = Intersect(area, rect);
+  const Rect area = RoundRect(Placement());
+  const Rect part = Intersect(area, rect);
   if (part.IsEmpty()) return;
-  const TDrawMode mode = bitmap.DrawMode();
+  const DrawMode mode = bitmap.DrawMode();
   const uint32_t master = bitmap.MasterAlpha();
-  if (mode == TDrawMode::dmCustom || (mode == TDrawMode::dmBlend && master == 0)) return;
-  const TColor32 outer = bitmap.OuterColor();
+  if (mode == DrawMode::Custom || (mode == DrawMode::Blend && master == 0)) return;
+  const Color32 outer = bitmap.OuterColor();
   const int count = part.Width();
-  TColor32* out = dest + size_t(part.Top - rect.Top) * size_t(stride) + (part.Left - rect.Left);
+  Color32* out = dest + size_t(part.Top - rect.Top) * size_t(stride) + (part.Left - rect.Left);
 
   if (area.Width() == bitmap.Width() && area.Height() == bitmap.Height()) {
     for (int y = part.Top; y < part.Bottom; ++y, out += stride) {
-      const TColor32* src = bitmap.ScanLine(y - area.Top) + (part.Left - area.Left);
+      const Color32* src = bitmap.ScanLine(y - area.Top) + (part.Left - area.Left);
       CombineRow(mode, src, out, count, master, outer);
     }
     return;
@@ -166,36 +166,36 @@ void TBitmapLayer::Compose(const TRect& rect, TColor32* dest, int stride) const 
   for (int i = 0; i < count; ++i) {
     columns[size_t(i)] = nearest(part.Left + i - area.Left, bitmap.Width(), area.Width());
   }
-  std::vector<TColor32> row(static_cast<size_t>(count));
+  std::vector<Color32> row(static_cast<size_t>(count));
   for (int y = part.Top; y < part.Bottom; ++y, out += stride) {
     const int sy_index = nearest(y - area.Top, bitmap.Height(), area.Height());
-    const TColor32* src = bitmap.ScanLine(sy_index);
+    const Color32* src = bitmap.ScanLine(sy_index);
     for (int i = 0; i < count; ++i) row[size_t(i)] = src[columns[size_t(i)]];
     CombineRow(mode, row.data(), out, count, master, outer);
   }
 }
 
-// --- TRubberbandLayer --------------------------------------------------------
+// --- SelectionFrame --------------------------------------------------------
 
-TRubberbandLayer::TRubberbandLayer(TImage32& view) : TPositionedLayer(view) {}
+SelectionFrame::SelectionFrame(CanvasViewModel& view) : PositionedLayer(view) {}
 
-TRubberbandLayer::~TRubberbandLayer() = default;
+SelectionFrame::~SelectionFrame() = default;
 
-void TRubberbandLayer::SetFrameChild(TPositionedLayer* child) {
+void SelectionFrame::SetFrameChild(PositionedLayer* child) {
   m_child = nullptr;
-  m_drag = TFrameZone::None;
+  m_drag = FrameZone::None;
   if (child == nullptr) return;
   SetPlacement(child->Placement());
   SetScaleWithView(child->ScaleWithView());
   m_child = child;
 }
 
-void TRubberbandLayer::PlacementChanged() {
+void SelectionFrame::PlacementChanged() {
   if (m_child != nullptr) m_child->SetPlacement(Placement());
 }
 
-TFrameZone TRubberbandLayer::ZoneAt(int x, int y) const {
-  const TRect r = RoundRect(Placement());
+FrameZone SelectionFrame::ZoneAt(int x, int y) const {
+  const Rect r = RoundRect(Placement());
   constexpr int t = kHandleSize + 1;
   const int left = r.Left;
   const int top = r.Top;
@@ -204,28 +204,28 @@ TFrameZone TRubberbandLayer::ZoneAt(int x, int y) const {
   const int mid_x = (left + right) / 2;
   const int mid_y = (top + bottom) / 2;
   auto near = [](int a, int b) { return std::abs(a - b) <= t; };
-  if (near(x, right) && near(y, bottom)) return TFrameZone::BottomRight;
-  if (near(x, left) && near(y, bottom)) return TFrameZone::BottomLeft;
-  if (near(x, right) && near(y, top)) return TFrameZone::TopRight;
-  if (near(x, left) && near(y, top)) return TFrameZone::TopLeft;
-  if (near(x, right) && near(y, mid_y)) return TFrameZone::Right;
-  if (near(x, mid_x) && near(y, bottom)) return TFrameZone::Bottom;
-  if (near(x, left) && near(y, mid_y)) return TFrameZone::Left;
-  if (near(x, mid_x) && near(y, top)) return TFrameZone::Top;
-  if (r.Contains(TPoint{x, y})) return TFrameZone::Move;
-  return TFrameZone::None;
+  if (near(x, right) && near(y, bottom)) return FrameZone::BottomRight;
+  if (near(x, left) && near(y, bottom)) return FrameZone::BottomLeft;
+  if (near(x, right) && near(y, top)) return FrameZone::TopRight;
+  if (near(x, left) && near(y, top)) return FrameZone::TopLeft;
+  if (near(x, right) && near(y, mid_y)) return FrameZone::Right;
+  if (near(x, mid_x) && near(y, bottom)) return FrameZone::Bottom;
+  if (near(x, left) && near(y, mid_y)) return FrameZone::Left;
+  if (near(x, mid_x) && near(y, top)) return FrameZone::Top;
+  if (r.Contains(Point{x, y})) return FrameZone::Move;
+  return FrameZone::None;
 }
 
-TRect TRubberbandLayer::PaintArea() const {
-  const TRect r = RoundRect(Placement());
-  return TRect{r.Left - kHandleSize, r.Top - kHandleSize, r.Right + kHandleSize,
-               r.Bottom + kHandleSize};
+Rect SelectionFrame::PaintArea() const {
+  const Rect r = RoundRect(Placement());
+  return Rect{r.Left - kHandleSize, r.Top - kHandleSize, r.Right + kHandleSize,
+              r.Bottom + kHandleSize};
 }
 
-void TRubberbandLayer::Compose(const TRect& rect, TColor32* dest, int stride) const {
-  const TRect r = RoundRect(Placement());
-  auto put = [&](int x, int y, TColor32 c) {
-    if (rect.Contains(TPoint{x, y})) {
+void SelectionFrame::Compose(const Rect& rect, Color32* dest, int stride) const {
+  const Rect r = RoundRect(Placement());
+  auto put = [&](int x, int y, Color32 c) {
+    if (rect.Contains(Point{x, y})) {
       dest[size_t(y - rect.Top) * size_t(stride) + (x - rect.Left)] = c;
     }
   };
@@ -259,12 +259,12 @@ void TRubberbandLayer::Compose(const TRect& rect, TColor32* dest, int stride) co
   // and outlined black (both opaque, so the blend is a plain write).
   const int mid_x = (r.Left + r.Right) / 2;
   const int mid_y = (r.Top + r.Bottom) / 2;
-  const TPoint handles[] = {{r.Left, r.Top},     {r.Right, r.Top}, {r.Left, r.Bottom},
-                            {r.Right, r.Bottom}, {mid_x, r.Top},   {r.Left, mid_y},
-                            {r.Right, mid_y},    {mid_x, r.Bottom}};
-  for (const TPoint& hp : handles) {
-    const TRect box{hp.X - kHandleSize, hp.Y - kHandleSize, hp.X + kHandleSize, hp.Y + kHandleSize};
-    const TRect part = Intersect(box, rect);
+  const Point handles[] = {{r.Left, r.Top},     {r.Right, r.Top}, {r.Left, r.Bottom},
+                           {r.Right, r.Bottom}, {mid_x, r.Top},   {r.Left, mid_y},
+                           {r.Right, mid_y},    {mid_x, r.Bottom}};
+  for (const Point& hp : handles) {
+    const Rect box{hp.X - kHandleSize, hp.Y - kHandleSize, hp.X + kHandleSize, hp.Y + kHandleSize};
+    const Rect part = Intersect(box, rect);
     for (int y = part.Top; y < part.Bottom; ++y) {
       for (int x = part.Left; x < part.Right; ++x) {
         const bool edge =
@@ -275,31 +275,31 @@ void TRubberbandLayer::Compose(const TRect& rect, TColor32* dest, int stride) co
   }
 }
 
-void TRubberbandLayer::MouseDown(TMouseButton, TShiftState, int x, int y) {
+void SelectionFrame::MouseDown(MouseButton, ShiftState, int x, int y) {
   m_drag = ZoneAt(x, y);
-  if (m_drag == TFrameZone::None) return;
+  if (m_drag == FrameZone::None) return;
   m_drag_start = Placement();
   m_offset_x = x - m_drag_start.Left;
   m_offset_y = y - m_drag_start.Top;
 }
 
-void TRubberbandLayer::MouseMove(TShiftState, int x, int y) {
-  if (m_drag == TFrameZone::None) {
+void SelectionFrame::MouseMove(ShiftState, int x, int y) {
+  if (m_drag == FrameZone::None) {
     switch (ZoneAt(x, y)) {
-      case TFrameZone::TopLeft:
-      case TFrameZone::BottomRight:
+      case FrameZone::TopLeft:
+      case FrameZone::BottomRight:
         m_current_cursor = kCursorSizeNWSE;
         break;
-      case TFrameZone::TopRight:
-      case TFrameZone::BottomLeft:
+      case FrameZone::TopRight:
+      case FrameZone::BottomLeft:
         m_current_cursor = kCursorSizeNESW;
         break;
-      case TFrameZone::Left:
-      case TFrameZone::Right:
+      case FrameZone::Left:
+      case FrameZone::Right:
         m_current_cursor = kCursorSizeWE;
         break;
-      case TFrameZone::Top:
-      case TFrameZone::Bottom:
+      case FrameZone::Top:
+      case FrameZone::Bottom:
         m_current_cursor = kCursorSizeNS;
         break;
       default:
@@ -309,8 +309,8 @@ void TRubberbandLayer::MouseMove(TShiftState, int x, int y) {
     return;
   }
 
-  TFloatRect next = m_drag_start;
-  if (m_drag == TFrameZone::Move) {
+  FloatRect next = m_drag_start;
+  if (m_drag == FrameZone::Move) {
     const double width = next.Right - next.Left;
     const double height = next.Bottom - next.Top;
     next.Left = x - m_offset_x;
@@ -318,14 +318,14 @@ void TRubberbandLayer::MouseMove(TShiftState, int x, int y) {
     next.Right = next.Left + width;
     next.Bottom = next.Top + height;
   } else {
-    const bool left_edge = m_drag == TFrameZone::Left || m_drag == TFrameZone::TopLeft ||
-                           m_drag == TFrameZone::BottomLeft;
-    const bool right_edge = m_drag == TFrameZone::Right || m_drag == TFrameZone::TopRight ||
-                            m_drag == TFrameZone::BottomRight;
-    const bool top_edge = m_drag == TFrameZone::Top || m_drag == TFrameZone::TopLeft ||
-                          m_drag == TFrameZone::TopRight;
-    const bool bottom_edge = m_drag == TFrameZone::Bottom || m_drag == TFrameZone::BottomLeft ||
-                             m_drag == TFrameZone::BottomRight;
+    const bool left_edge = m_drag == FrameZone::Left || m_drag == FrameZone::TopLeft ||
+                           m_drag == FrameZone::BottomLeft;
+    const bool right_edge = m_drag == FrameZone::Right || m_drag == FrameZone::TopRight ||
+                            m_drag == FrameZone::BottomRight;
+    const bool top_edge =
+        m_drag == FrameZone::Top || m_drag == FrameZone::TopLeft || m_drag == FrameZone::TopRight;
+    const bool bottom_edge = m_drag == FrameZone::Bottom || m_drag == FrameZone::BottomLeft ||
+                             m_drag == FrameZone::BottomRight;
     if (left_edge) {
       next.Left = x;
       if (next.Right - next.Left < m_min_width) next.Left = next.Right - m_min_width;
@@ -347,15 +347,15 @@ void TRubberbandLayer::MouseMove(TShiftState, int x, int y) {
   if (!(next == Placement())) SetPlacement(next);
 }
 
-void TRubberbandLayer::MouseUp(TMouseButton, TShiftState, int, int) { m_drag = TFrameZone::None; }
+void SelectionFrame::MouseUp(MouseButton, ShiftState, int, int) { m_drag = FrameZone::None; }
 
-// --- TImage32 ----------------------------------------------------------------
+// --- CanvasViewModel ----------------------------------------------------------------
 
-TImage32::TImage32() : m_bitmap(std::make_unique<TBitmap32>()) {
-  m_bitmap->SetChangeHandler([this](const TRect& r) { Invalidate(r); });
+CanvasViewModel::CanvasViewModel() : m_bitmap(std::make_unique<Bitmap32>()) {
+  m_bitmap->SetChangeHandler([this](const Rect& r) { Invalidate(r); });
 }
 
-TImage32::~TImage32() {
+CanvasViewModel::~CanvasViewModel() {
   // The widget that listens may already be half gone; freeing the layers must
   // not call back into it.
   m_on_invalidate = nullptr;
@@ -363,7 +363,7 @@ TImage32::~TImage32() {
   m_bitmap->SetChangeHandler({});
 }
 
-void TImage32::SetSize(int width, int height) {
+void CanvasViewModel::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == m_width && height == m_height) return;
@@ -372,113 +372,114 @@ void TImage32::SetSize(int width, int height) {
   RepaintView();
 }
 
-void TImage32::SetColor(TColor color) {
+void CanvasViewModel::SetColor(ColorRef color) {
   if (color == m_color) return;
   m_color = color;
   RepaintView();
 }
 
-TBitmapLayer& TImage32::AddBitmapLayer() {
-  auto layer = std::make_unique<TBitmapLayer>(*this);
-  TBitmapLayer& ref = *layer;
+BitmapLayer& CanvasViewModel::AddBitmapLayer() {
+  auto layer = std::make_unique<BitmapLayer>(*this);
+  BitmapLayer& ref = *layer;
   m_layers.push_back(std::move(layer));
   return ref;
 }
 
-TRubberbandLayer& TImage32::AddRubberbandLayer() {
-  auto layer = std::make_unique<TRubberbandLayer>(*this);
-  TRubberbandLayer& ref = *layer;
+SelectionFrame& CanvasViewModel::AddSelectionFrame() {
+  auto layer = std::make_unique<SelectionFrame>(*this);
+  SelectionFrame& ref = *layer;
   m_layers.push_back(std::move(layer));
   return ref;
 }
 
-int TImage32::IndexOf(const TCustomLayer* layer) const {
+int CanvasViewModel::IndexOf(const Layer* layer) const {
   for (size_t i = 0; i < m_layers.size(); ++i) {
     if (m_layers[i].get() == layer) return int(i);
   }
   return -1;
 }
 
-void TImage32::DeleteLayer(TCustomLayer* layer) {
+void CanvasViewModel::DeleteLayer(Layer* layer) {
   const int index = IndexOf(layer);
   if (index < 0) return;
   if (layer->Shown()) Invalidate(layer->PaintArea());
-  std::unique_ptr<TCustomLayer> owned = std::move(m_layers[size_t(index)]);
+  std::unique_ptr<Layer> owned = std::move(m_layers[size_t(index)]);
   m_layers.erase(m_layers.begin() + index);
   owned.reset();
 }
 
-void TImage32::DeleteAllLayers() {
+void CanvasViewModel::DeleteAllLayers() {
   while (!m_layers.empty()) DeleteLayer(m_layers.back().get());
 }
 
-void TImage32::MoveLayer(TCustomLayer* layer, int new_index) {
+void CanvasViewModel::MoveLayer(Layer* layer, int new_index) {
   const int index = IndexOf(layer);
   if (index < 0 || new_index < 0 || index == new_index) return;
-  std::unique_ptr<TCustomLayer> owned = std::move(m_layers[size_t(index)]);
+  std::unique_ptr<Layer> owned = std::move(m_layers[size_t(index)]);
   m_layers.erase(m_layers.begin() + index);
   m_layers.insert(m_layers.begin() + new_index, std::move(owned));
   if (layer->Shown()) Invalidate(layer->PaintArea());
 }
 
-void TImage32::LayerDestroyed(TCustomLayer* layer) {
+void CanvasViewModel::LayerDestroyed(Layer* layer) {
   if (m_listener == layer) {
     m_listener = nullptr;
     m_captured = m_buttons != 0;
   }
   if (m_hover == layer) m_hover = nullptr;
   for (const auto& other : m_layers) {
-    if (auto* frame = dynamic_cast<TRubberbandLayer*>(other.get());
+    if (auto* frame = dynamic_cast<SelectionFrame*>(other.get());
         frame != nullptr && frame->m_child == layer) {
       frame->m_child = nullptr;
-      frame->m_drag = TFrameZone::None;
+      frame->m_drag = FrameZone::None;
     }
   }
 }
 
-void TImage32::RepaintView() { Invalidate(TRect{0, 0, m_width, m_height}); }
+void CanvasViewModel::RepaintView() { Invalidate(Rect{0, 0, m_width, m_height}); }
 
-void TImage32::Invalidate(const TRect& rect) {
+void CanvasViewModel::Invalidate(const Rect& rect) {
   // The control normally has the canvas size; the bitmap's bounds count too,
   // so a view whose size was never set still repaints its picture.
-  const TRect bounds = Union(TRect{0, 0, m_width, m_height}, m_bitmap->BoundsRect());
-  const TRect r = Intersect(rect, bounds);
+  const Rect bounds = Union(Rect{0, 0, m_width, m_height}, m_bitmap->BoundsRect());
+  const Rect r = Intersect(rect, bounds);
   if (r.IsEmpty()) return;
   const bool was_empty = m_dirty.empty();
-  for (const TRect& d : m_dirty) {
+  for (const Rect& d : m_dirty) {
     if (ContainsRect(d, r)) return;
   }
-  std::erase_if(m_dirty, [&](const TRect& d) { return ContainsRect(r, d); });
+  std::erase_if(m_dirty, [&](const Rect& d) { return ContainsRect(r, d); });
   m_dirty.push_back(r);
   if (m_dirty.size() > kMaxDirtyRects) {
-    TRect all = m_dirty.front();
-    for (const TRect& d : m_dirty) all = Union(all, d);
+    Rect all = m_dirty.front();
+    for (const Rect& d : m_dirty) all = Union(all, d);
     m_dirty.assign(1, all);
   }
   if (was_empty && m_on_invalidate) m_on_invalidate();
 }
 
-std::vector<TRect> TImage32::TakeDirtyRects() {
-  std::vector<TRect> taken;
+std::vector<Rect> CanvasViewModel::TakeDirtyRects() {
+  std::vector<Rect> taken;
   taken.swap(m_dirty);
   return taken;
 }
 
-void TImage32::Compose(const TRect& rect, TColor32* dest, int stride, bool fill_background) const {
-  const TBitmap32& own = *m_bitmap;
+void CanvasViewModel::Compose(const Rect& rect, Color32* dest, int stride,
+                              bool fill_background) const {
+  const Bitmap32& own = *m_bitmap;
   // An opaque own bitmap that covers the rectangle hides the control colour.
   const bool hidden_by_bitmap =
-      own.DrawMode() == TDrawMode::dmOpaque && ContainsRect(own.BoundsRect(), rect);
+      own.DrawMode() == DrawMode::Opaque && ContainsRect(own.BoundsRect(), rect);
   if (fill_background && !hidden_by_bitmap) {
-    const TColor32 color = ToColor32(m_color);
-    TColor32* row = dest;
+    const Color32 color = ToColor32(m_color);
+    Color32* row = dest;
     for (int y = rect.Top; y < rect.Bottom; ++y, row += stride) {
       std::fill(row, row + rect.Width(), color);
     }
   }
-  const TRect part = Intersect(own.BoundsRect(), rect);
+  const Rect part = Intersect(own.BoundsRect(), rect);
   if (!part.IsEmpty()) {
-    TColor32* out = dest + size_t(part.Top - rect.Top) * size_t(stride) + (part.Left - rect.Left);
+    Color32* out = dest + size_t(part.Top - rect.Top) * size_t(stride) + (part.Left - rect.Left);
     for (int y = part.Top; y < part.Bottom; ++y, out += stride) {
       CombineRow(own.DrawMode(), own.ScanLine(y) + part.Left, out, part.Width(), own.MasterAlpha(),
                  own.OuterColor());
@@ -486,7 +487,7 @@ void TImage32::Compose(const TRect& rect, TColor32* dest, int stride, bool fill_
   }
   for (const auto& layer : m_layers) {
     if (!layer->Shown()) continue;
-    const TRect area = Intersect(layer->PaintArea(), rect);
+    const Rect area = Intersect(layer->PaintArea(), rect);
     if (area.IsEmpty()) continue;
     layer->Compose(area,
                    dest + size_t(area.Top - rect.Top) * size_t(stride) + (area.Left - rect.Left),
@@ -494,63 +495,62 @@ void TImage32::Compose(const TRect& rect, TColor32* dest, int stride, bool fill_
   }
 }
 
-void TImage32::ComposeRect(const TRect& rect, TColor32* dest, int stride) const {
+void CanvasViewModel::ComposeRect(const Rect& rect, Color32* dest, int stride) const {
   if (dest == nullptr || rect.IsEmpty()) return;
   Compose(rect, dest, stride, true);
 }
 
-void TImage32::PaintViewTo(TBitmap32& dest, const TRect& rect) const {
-  const TBitmap32& own = *m_bitmap;
+void CanvasViewModel::PaintViewTo(Bitmap32& dest, const Rect& rect) const {
+  const Bitmap32& own = *m_bitmap;
   if (dest.Empty() || rect.IsEmpty()) return;
   if (rect.Width() == own.Width() && rect.Height() == own.Height()) {
     // The view area (0, 0)-(width, height) lands at rect; draw the part that
     // falls inside dest.
-    const TRect view{std::max(0, -rect.Left), std::max(0, -rect.Top),
-                     std::min(own.Width(), dest.Width() - rect.Left),
-                     std::min(own.Height(), dest.Height() - rect.Top)};
+    const Rect view{std::max(0, -rect.Left), std::max(0, -rect.Top),
+                    std::min(own.Width(), dest.Width() - rect.Left),
+                    std::min(own.Height(), dest.Height() - rect.Top)};
     if (view.IsEmpty()) return;
-    TColor32* out =
+    Color32* out =
         dest.Bits() + size_t(view.Top + rect.Top) * size_t(dest.Width()) + (view.Left + rect.Left);
     Compose(view, out, dest.Width(), false);
     dest.Changed(rect);
     return;
   }
   if (own.Empty()) return;
-  TBitmap32 flat(own.Width(), own.Height());
+  Bitmap32 flat(own.Width(), own.Height());
   Compose(own.BoundsRect(), flat.Bits(), flat.Width(), false);
-  flat.SetDrawMode(own.DrawMode() == TDrawMode::dmOpaque ? TDrawMode::dmOpaque
-                                                         : TDrawMode::dmBlend);
+  flat.SetDrawMode(own.DrawMode() == DrawMode::Opaque ? DrawMode::Opaque : DrawMode::Blend);
   (void)flat.TransferTo(&dest, rect, flat.BoundsRect());
 }
 
 // --- Mouse routing -------------------------------------------------------------
 
 namespace {
-unsigned ButtonBit(TMouseButton button) {
+unsigned ButtonBit(MouseButton button) {
   switch (button) {
-    case TMouseButton::mbLeft:
+    case MouseButton::Left:
       return 1;
-    case TMouseButton::mbRight:
+    case MouseButton::Right:
       return 2;
-    case TMouseButton::mbMiddle:
+    case MouseButton::Middle:
       return 4;
   }
   return 0;
 }
 }  // namespace
 
-TCustomLayer* TImage32::LayerAt(int x, int y) const {
+Layer* CanvasViewModel::LayerAt(int x, int y) const {
   for (size_t i = m_layers.size(); i-- > 0;) {
-    TCustomLayer* layer = m_layers[i].get();
+    Layer* layer = m_layers[i].get();
     if (layer->Shown() && layer->TakesMouse() && layer->HitTest(x, y)) return layer;
   }
   return nullptr;
 }
 
-void TImage32::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+void CanvasViewModel::MouseDown(MouseButton button, ShiftState shift, int x, int y) {
   m_buttons |= ButtonBit(button);
-  TCustomLayer* layer = m_listener != nullptr ? m_listener : LayerAt(x, y);
-  if (button == TMouseButton::mbLeft || layer != nullptr) m_captured = true;
+  Layer* layer = m_listener != nullptr ? m_listener : LayerAt(x, y);
+  if (button == MouseButton::Left || layer != nullptr) m_captured = true;
   m_hover = layer;
   if (layer != nullptr) {
     m_listener = layer;
@@ -562,17 +562,17 @@ void TImage32::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (m_on_mouse_down) m_on_mouse_down(button, shift, x, y, layer);
 }
 
-void TImage32::MouseMove(TShiftState shift, int x, int y) {
-  TCustomLayer* layer = m_listener != nullptr ? m_listener : LayerAt(x, y);
+void CanvasViewModel::MouseMove(ShiftState shift, int x, int y) {
+  Layer* layer = m_listener != nullptr ? m_listener : LayerAt(x, y);
   m_hover = layer;
   if (layer != nullptr) layer->MouseMove(shift, x, y);
   if (m_hover != layer) layer = nullptr;
   if (m_on_mouse_move) m_on_mouse_move(shift, x, y, layer);
 }
 
-void TImage32::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+void CanvasViewModel::MouseUp(MouseButton button, ShiftState shift, int x, int y) {
   m_buttons &= ~ButtonBit(button);
-  TCustomLayer* layer = m_listener != nullptr ? m_listener : LayerAt(x, y);
+  Layer* layer = m_listener != nullptr ? m_listener : LayerAt(x, y);
   m_hover = layer;
   if (layer != nullptr) layer->MouseUp(button, shift, x, y);
   if (m_hover != layer) layer = nullptr;
@@ -583,17 +583,17 @@ void TImage32::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (m_on_mouse_up) m_on_mouse_up(button, shift, x, y, layer);
 }
 
-void TImage32::MouseWheel(TShiftState shift, int delta, int x, int y) {
+void CanvasViewModel::MouseWheel(ShiftState shift, int delta, int x, int y) {
   if (delta > 0 && m_on_wheel_up) m_on_wheel_up(shift, x, y);
   if (delta < 0 && m_on_wheel_down) m_on_wheel_down(shift, x, y);
 }
 
-void TImage32::DoubleClick() {
+void CanvasViewModel::DoubleClick() {
   if (m_on_double_click) m_on_double_click();
 }
 
-TCursor TImage32::CurrentCursor() const {
-  const TCustomLayer* layer = m_listener != nullptr ? m_listener : m_hover;
+CursorId CanvasViewModel::CurrentCursor() const {
+  const Layer* layer = m_listener != nullptr ? m_listener : m_hover;
   return layer != nullptr ? layer->CurrentCursor() : m_cursor;
 }
 

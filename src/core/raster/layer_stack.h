@@ -1,6 +1,6 @@
 #pragma once
 
-// The canvas view as a model without widgets: the view (TImage32) shows its
+// The canvas view as a model without widgets: the view (CanvasViewModel) shows its
 // own bitmap at scale 1 from its top-left corner and, over it, an ordered list
 // of layers. It routes mouse input to the layers, collects the rectangles that
 // need repainting, and composes any rectangle of its picture into a 32-bit
@@ -19,44 +19,44 @@
 
 namespace morvelo {
 
-class TImage32;
-class TRubberbandLayer;
+class CanvasViewModel;
+class SelectionFrame;
 
 // A rectangle with floating-point edges (right and bottom exclusive once
 // rounded to pixels).
-struct TFloatRect {
+struct FloatRect {
   double Left = 0;
   double Top = 0;
   double Right = 0;
   double Bottom = 0;
-  friend bool operator==(const TFloatRect&, const TFloatRect&) = default;
+  friend bool operator==(const FloatRect&, const FloatRect&) = default;
 };
 
 // The rectangle of whole pixels a placement covers: each edge rounded to the
 // nearest integer, halves to even.
-TRect RoundRect(const TFloatRect& r);
+Rect RoundRect(const FloatRect& r);
 
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+enum class MouseButton { Left, Right, Middle };
 
 // Modifier keys and buttons held during a mouse event, as bit flags.
-using TShiftState = unsigned;
-inline constexpr TShiftState ssShift = 1;
-inline constexpr TShiftState ssAlt = 2;
-inline constexpr TShiftState ssCtrl = 4;
-inline constexpr TShiftState ssLeft = 8;
-inline constexpr TShiftState ssRight = 16;
-inline constexpr TShiftState ssMiddle = 32;
-inline constexpr TShiftState ssDouble = 64;
+using ShiftState = unsigned;
+inline constexpr ShiftState kShiftKey = 1;
+inline constexpr ShiftState kAltKey = 2;
+inline constexpr ShiftState kCtrlKey = 4;
+inline constexpr ShiftState kLeftButtonHeld = 8;
+inline constexpr ShiftState kRightButtonHeld = 16;
+inline constexpr ShiftState kMiddleButtonHeld = 32;
+inline constexpr ShiftState kDoubleClick = 64;
 
 // Cursor identities, with the numbers of the platform's standard cursors; the
 // program's own cursors are other numbers chosen by the application.
-using TCursor = int;
-inline constexpr TCursor kCursorDefault = 0;
-inline constexpr TCursor kCursorSizeNESW = -6;
-inline constexpr TCursor kCursorSizeNS = -7;
-inline constexpr TCursor kCursorSizeNWSE = -8;
-inline constexpr TCursor kCursorSizeWE = -9;
-inline constexpr TCursor kCursorSizeAll = -22;
+using CursorId = int;
+inline constexpr CursorId kCursorDefault = 0;
+inline constexpr CursorId kCursorSizeNESW = -6;
+inline constexpr CursorId kCursorSizeNS = -7;
+inline constexpr CursorId kCursorSizeNWSE = -8;
+inline constexpr CursorId kCursorSizeWE = -9;
+inline constexpr CursorId kCursorSizeAll = -22;
 
 // Layer options, as bit flags for SetLayerOptions.
 inline constexpr unsigned kLayerShown = 1;
@@ -64,14 +64,14 @@ inline constexpr unsigned kLayerTakesMouse = 2;
 inline constexpr unsigned kLayerNoRepaint = 4;
 
 // A layer of the view. Layers are created and owned by their view.
-class TCustomLayer {
+class Layer {
  public:
-  explicit TCustomLayer(TImage32& view) : m_view(view) {}
-  virtual ~TCustomLayer();
-  TCustomLayer(const TCustomLayer&) = delete;
-  TCustomLayer& operator=(const TCustomLayer&) = delete;
+  explicit Layer(CanvasViewModel& view) : m_view(view) {}
+  virtual ~Layer();
+  Layer(const Layer&) = delete;
+  Layer& operator=(const Layer&) = delete;
 
-  TImage32& View() const { return m_view; }
+  CanvasViewModel& View() const { return m_view; }
   // Position in the view's layer list; 0 is painted first.
   int Index() const;
   // Moves the layer to the end of the list (painted last) or to index 0.
@@ -89,45 +89,45 @@ class TCustomLayer {
   void SetLayerOptions(unsigned options);
   unsigned LayerOptions() const;
 
-  TCursor LayerCursor() const { return m_cursor; }
-  void SetLayerCursor(TCursor cursor) { m_cursor = cursor; }
+  CursorId LayerCursor() const { return m_cursor; }
+  void SetLayerCursor(CursorId cursor) { m_cursor = cursor; }
   // The cursor to show while the pointer is over the layer or the layer holds
   // the mouse.
-  virtual TCursor CurrentCursor() const { return m_cursor; }
+  virtual CursorId CurrentCursor() const { return m_cursor; }
 
   // Whether the layer takes a mouse event at view point (x, y).
   virtual bool HitTest(int x, int y) const = 0;
   // The view area the layer may paint.
-  virtual TRect PaintArea() const = 0;
+  virtual Rect PaintArea() const = 0;
   // Paints the part of the layer inside `rect` (view coordinates) into `dest`,
   // whose first pixel is the top-left of `rect`, rows `stride` pixels apart.
-  virtual void Compose(const TRect& rect, TColor32* dest, int stride) const = 0;
+  virtual void Compose(const Rect& rect, Color32* dest, int stride) const = 0;
 
   // Mouse events in view coordinates, delivered by the view.
-  virtual void MouseDown(TMouseButton, TShiftState, int /*x*/, int /*y*/) {}
-  virtual void MouseMove(TShiftState, int /*x*/, int /*y*/) {}
-  virtual void MouseUp(TMouseButton, TShiftState, int /*x*/, int /*y*/) {}
+  virtual void MouseDown(MouseButton, ShiftState, int /*x*/, int /*y*/) {}
+  virtual void MouseMove(ShiftState, int /*x*/, int /*y*/) {}
+  virtual void MouseUp(MouseButton, ShiftState, int /*x*/, int /*y*/) {}
 
  protected:
   // Asks the view to repaint `rect` (view coordinates).
-  void Invalidate(const TRect& rect) const;
+  void Invalidate(const Rect& rect) const;
 
  private:
-  TImage32& m_view;
+  CanvasViewModel& m_view;
   bool m_shown = true;
   bool m_takes_mouse = false;
   bool m_no_repaint = false;
-  TCursor m_cursor = kCursorDefault;
+  CursorId m_cursor = kCursorDefault;
 };
 
 // A layer placed at a floating-point rectangle of the view.
-class TPositionedLayer : public TCustomLayer {
+class PositionedLayer : public Layer {
  public:
-  using TCustomLayer::TCustomLayer;
+  using Layer::Layer;
 
-  const TFloatRect& Placement() const { return m_placement; }
+  const FloatRect& Placement() const { return m_placement; }
   // Moves the layer; the old and the new area are repainted.
-  void SetPlacement(const TFloatRect& placement);
+  void SetPlacement(const FloatRect& placement);
   // Placement in bitmap coordinates rather than view coordinates; at scale 1
   // from the top-left corner both give the same pixels.
   bool ScaleWithView() const { return m_scale_with_view; }
@@ -135,37 +135,37 @@ class TPositionedLayer : public TCustomLayer {
 
   // left <= x < right and top <= y < bottom of the placement.
   bool HitTest(int x, int y) const override;
-  TRect PaintArea() const override { return RoundRect(m_placement); }
+  Rect PaintArea() const override { return RoundRect(m_placement); }
 
  protected:
   virtual void PlacementChanged() {}
 
  private:
-  TFloatRect m_placement;
+  FloatRect m_placement;
   bool m_scale_with_view = false;
 };
 
 // A bitmap (owned) painted into its placement rounded to pixels, with the
 // bitmap's draw mode, stretched by nearest neighbour when the sizes differ.
 // Changes the bitmap reports repaint the matching part of the placement.
-class TBitmapLayer : public TPositionedLayer {
+class BitmapLayer : public PositionedLayer {
  public:
-  explicit TBitmapLayer(TImage32& view);
-  ~TBitmapLayer() override;
+  explicit BitmapLayer(CanvasViewModel& view);
+  ~BitmapLayer() override;
 
-  TBitmap32& Bitmap() { return *m_bitmap; }
-  const TBitmap32& Bitmap() const { return *m_bitmap; }
+  Bitmap32& Bitmap() { return *m_bitmap; }
+  const Bitmap32& Bitmap() const { return *m_bitmap; }
 
-  void Compose(const TRect& rect, TColor32* dest, int stride) const override;
+  void Compose(const Rect& rect, Color32* dest, int stride) const override;
 
  private:
-  void BitmapChanged(const TRect& bitmap_rect);
+  void BitmapChanged(const Rect& bitmap_rect);
 
-  std::unique_ptr<TBitmap32> m_bitmap;
+  std::unique_ptr<Bitmap32> m_bitmap;
 };
 
 // The zone of a frame under a point, in the order the hit test tries them.
-enum class TFrameZone {
+enum class FrameZone {
   None,
   BottomRight,
   BottomLeft,
@@ -180,92 +180,92 @@ enum class TFrameZone {
 
 // The frame with handles that the user drags to move and resize another
 // positioned layer (its FrameChild).
-class TRubberbandLayer : public TPositionedLayer {
+class SelectionFrame : public PositionedLayer {
  public:
   // Called with the proposed new placement before it is applied; it may change
   // it.
-  using TResizingHandler = std::function<void(const TRubberbandLayer&, TFloatRect&)>;
+  using ResizingHandler = std::function<void(const SelectionFrame&, FloatRect&)>;
 
   static constexpr int kHandleSize = 3;
-  static constexpr TColor32 kHandleFill = 0xFFFFFFFFu;
-  static constexpr TColor32 kHandleFrame = 0xFF000000u;
+  static constexpr Color32 kHandleFill = 0xFFFFFFFFu;
+  static constexpr Color32 kHandleFrame = 0xFF000000u;
 
-  explicit TRubberbandLayer(TImage32& view);
-  ~TRubberbandLayer() override;
+  explicit SelectionFrame(CanvasViewModel& view);
+  ~SelectionFrame() override;
 
-  TPositionedLayer* FrameChild() const { return m_child; }
+  PositionedLayer* FrameChild() const { return m_child; }
   // Detaches the previous child; a new child gives the frame its placement and
   // scaling. Null detaches only.
-  void SetFrameChild(TPositionedLayer* child);
+  void SetFrameChild(PositionedLayer* child);
 
   double MinWidth() const { return m_min_width; }
   double MinHeight() const { return m_min_height; }
   void SetMinWidth(double width) { m_min_width = width; }
   void SetMinHeight(double height) { m_min_height = height; }
-  void SetResizingHandler(TResizingHandler handler) { m_on_resizing = std::move(handler); }
+  void SetResizingHandler(ResizingHandler handler) { m_on_resizing = std::move(handler); }
 
   // The zone of view point (x, y) for the frame's current rectangle.
-  TFrameZone ZoneAt(int x, int y) const;
-  TFrameZone DragState() const { return m_drag; }
+  FrameZone ZoneAt(int x, int y) const;
+  FrameZone DragState() const { return m_drag; }
 
-  bool HitTest(int x, int y) const override { return ZoneAt(x, y) != TFrameZone::None; }
-  TRect PaintArea() const override;
-  void Compose(const TRect& rect, TColor32* dest, int stride) const override;
-  TCursor CurrentCursor() const override { return m_current_cursor; }
+  bool HitTest(int x, int y) const override { return ZoneAt(x, y) != FrameZone::None; }
+  Rect PaintArea() const override;
+  void Compose(const Rect& rect, Color32* dest, int stride) const override;
+  CursorId CurrentCursor() const override { return m_current_cursor; }
 
-  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-  void MouseMove(TShiftState shift, int x, int y) override;
-  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseDown(MouseButton button, ShiftState shift, int x, int y) override;
+  void MouseMove(ShiftState shift, int x, int y) override;
+  void MouseUp(MouseButton button, ShiftState shift, int x, int y) override;
 
  private:
-  friend class TImage32;
+  friend class CanvasViewModel;
   void PlacementChanged() override;
 
-  TPositionedLayer* m_child = nullptr;
+  PositionedLayer* m_child = nullptr;
   double m_min_width = 10;
   double m_min_height = 10;
-  TResizingHandler m_on_resizing;
-  TFrameZone m_drag = TFrameZone::None;
-  TFloatRect m_drag_start;
+  ResizingHandler m_on_resizing;
+  FrameZone m_drag = FrameZone::None;
+  FloatRect m_drag_start;
   double m_offset_x = 0;
   double m_offset_y = 0;
-  TCursor m_current_cursor = kCursorDefault;
+  CursorId m_current_cursor = kCursorDefault;
 };
 
 // The canvas view.
-class TImage32 {
+class CanvasViewModel {
  public:
-  using TMouseHandler = std::function<void(TMouseButton, TShiftState, int x, int y, TCustomLayer*)>;
-  using TMouseMoveHandler = std::function<void(TShiftState, int x, int y, TCustomLayer*)>;
-  using TWheelHandler = std::function<void(TShiftState, int x, int y)>;
+  using MouseHandler = std::function<void(MouseButton, ShiftState, int x, int y, Layer*)>;
+  using MouseMoveHandler = std::function<void(ShiftState, int x, int y, Layer*)>;
+  using TWheelHandler = std::function<void(ShiftState, int x, int y)>;
 
-  TImage32();
-  ~TImage32();
-  TImage32(const TImage32&) = delete;
-  TImage32& operator=(const TImage32&) = delete;
+  CanvasViewModel();
+  ~CanvasViewModel();
+  CanvasViewModel(const CanvasViewModel&) = delete;
+  CanvasViewModel& operator=(const CanvasViewModel&) = delete;
 
   // The view's own bitmap, shown at scale 1 from the top-left corner.
-  TBitmap32& Bitmap() { return *m_bitmap; }
-  const TBitmap32& Bitmap() const { return *m_bitmap; }
+  Bitmap32& Bitmap() { return *m_bitmap; }
+  const Bitmap32& Bitmap() const { return *m_bitmap; }
 
   // Size of the control in pixels; the parts not covered by the bitmap show the
   // control colour.
   int Width() const { return m_width; }
   int Height() const { return m_height; }
   void SetSize(int width, int height);
-  TColor Color() const { return m_color; }
-  void SetColor(TColor color);
+  ColorRef Color() const { return m_color; }
+  void SetColor(ColorRef color);
 
   // --- Layers ----------------------------------------------------------------
 
   // Appends a new layer to the list (painted last) and returns it.
-  TBitmapLayer& AddBitmapLayer();
-  TRubberbandLayer& AddRubberbandLayer();
+  BitmapLayer& AddBitmapLayer();
+  SelectionFrame& AddSelectionFrame();
   int LayerCount() const { return int(m_layers.size()); }
-  TCustomLayer& Layer(int index) const { return *m_layers[size_t(index)]; }
-  int IndexOf(const TCustomLayer* layer) const;
+  Layer& LayerByIndex(int index) const { return *m_layers[size_t(index)]; }
+  int IndexOf(const Layer* layer) const;
   // Frees one layer (nothing when it is not in the list).
-  void DeleteLayer(TCustomLayer* layer);
+  void DeleteLayer(Layer* layer);
   // Frees every layer, last first.
   void DeleteAllLayers();
 
@@ -274,11 +274,11 @@ class TImage32 {
   // Marks the whole view for repainting.
   void RepaintView();
   // Marks `rect` (view coordinates; cut to the control) for repainting.
-  void Invalidate(const TRect& rect);
+  void Invalidate(const Rect& rect);
   // The rectangles marked since the last TakeDirtyRects, merged: no rectangle
   // lies inside another, and a long list collapses into its bounding box.
-  const std::vector<TRect>& DirtyRects() const { return m_dirty; }
-  std::vector<TRect> TakeDirtyRects();
+  const std::vector<Rect>& DirtyRects() const { return m_dirty; }
+  std::vector<Rect> TakeDirtyRects();
   // Told when the first rectangle is marked after the list was empty, so that
   // the widget can schedule a repaint.
   void SetInvalidateHandler(std::function<void()> handler) { m_on_invalidate = std::move(handler); }
@@ -287,14 +287,14 @@ class TImage32 {
   // `rect`, rows `stride` pixels apart): the control colour, the own bitmap,
   // then every shown layer in list order with its draw mode. The work is
   // proportional to the rectangle.
-  void ComposeRect(const TRect& rect, TColor32* dest, int stride) const;
+  void ComposeRect(const Rect& rect, Color32* dest, int stride) const;
 
   // Draws the view's picture into `dest`: the own bitmap into `rect`, then
   // every shown layer in list order, as on screen (the control colour is not
   // drawn). At one-to-one scale (rect the size of the own bitmap) layers keep
   // their pixels; otherwise the one-to-one picture is stretched into `rect` by
   // nearest neighbour. Reports `rect` changed on `dest`.
-  void PaintViewTo(TBitmap32& dest, const TRect& rect) const;
+  void PaintViewTo(Bitmap32& dest, const Rect& rect) const;
 
   // --- Mouse -----------------------------------------------------------------
 
@@ -303,15 +303,15 @@ class TImage32 {
   // whose hit test accepts the point; that layer holds the mouse until no
   // button remains down. The main window's handler then gets the same event
   // with that layer (or null).
-  void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
-  void MouseMove(TShiftState shift, int x, int y);
-  void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
-  void MouseWheel(TShiftState shift, int delta, int x, int y);
+  void MouseDown(MouseButton button, ShiftState shift, int x, int y);
+  void MouseMove(ShiftState shift, int x, int y);
+  void MouseUp(MouseButton button, ShiftState shift, int x, int y);
+  void MouseWheel(ShiftState shift, int delta, int x, int y);
   void DoubleClick();
 
-  void SetMouseDownHandler(TMouseHandler h) { m_on_mouse_down = std::move(h); }
-  void SetMouseMoveHandler(TMouseMoveHandler h) { m_on_mouse_move = std::move(h); }
-  void SetMouseUpHandler(TMouseHandler h) { m_on_mouse_up = std::move(h); }
+  void SetMouseDownHandler(MouseHandler h) { m_on_mouse_down = std::move(h); }
+  void SetMouseMoveHandler(MouseMoveHandler h) { m_on_mouse_move = std::move(h); }
+  void SetMouseUpHandler(MouseHandler h) { m_on_mouse_up = std::move(h); }
   void SetMouseWheelUpHandler(TWheelHandler h) { m_on_wheel_up = std::move(h); }
   void SetMouseWheelDownHandler(TWheelHandler h) { m_on_wheel_down = std::move(h); }
   void SetDoubleClickHandler(std::function<void()> h) { m_on_double_click = std::move(h); }
@@ -319,39 +319,39 @@ class TImage32 {
   // Whether the view holds the mouse (moves and the release arrive even
   // outside it), and which layer, if any, receives them.
   bool MouseCaptured() const { return m_captured; }
-  TCustomLayer* MouseListener() const { return m_listener; }
+  Layer* MouseListener() const { return m_listener; }
   // The cursor to show now: the capturing or hovered layer's, else the view's.
-  TCursor CurrentCursor() const;
-  TCursor Cursor() const { return m_cursor; }
-  void SetCursor(TCursor cursor) { m_cursor = cursor; }
+  CursorId CurrentCursor() const;
+  CursorId Cursor() const { return m_cursor; }
+  void SetCursor(CursorId cursor) { m_cursor = cursor; }
 
   // The topmost shown layer that takes mouse input at (x, y), or null.
-  TCustomLayer* LayerAt(int x, int y) const;
+  Layer* LayerAt(int x, int y) const;
 
  private:
-  friend class TCustomLayer;
-  void MoveLayer(TCustomLayer* layer, int new_index);
-  void LayerDestroyed(TCustomLayer* layer);
-  void Compose(const TRect& rect, TColor32* dest, int stride, bool fill_background) const;
+  friend class Layer;
+  void MoveLayer(Layer* layer, int new_index);
+  void LayerDestroyed(Layer* layer);
+  void Compose(const Rect& rect, Color32* dest, int stride, bool fill_background) const;
 
-  std::unique_ptr<TBitmap32> m_bitmap;
+  std::unique_ptr<Bitmap32> m_bitmap;
   int m_width = 0;
   int m_height = 0;
-  TColor m_color = 0;
-  TCursor m_cursor = kCursorDefault;
-  std::vector<std::unique_ptr<TCustomLayer>> m_layers;
+  ColorRef m_color = 0;
+  CursorId m_cursor = kCursorDefault;
+  std::vector<std::unique_ptr<Layer>> m_layers;
   bool m_deleting = false;
 
-  std::vector<TRect> m_dirty;
+  std::vector<Rect> m_dirty;
   std::function<void()> m_on_invalidate;
 
-  TCustomLayer* m_listener = nullptr;
-  TCustomLayer* m_hover = nullptr;
+  Layer* m_listener = nullptr;
+  Layer* m_hover = nullptr;
   unsigned m_buttons = 0;
   bool m_captured = false;
-  TMouseHandler m_on_mouse_down;
-  TMouseMoveHandler m_on_mouse_move;
-  TMouseHandler m_on_mouse_up;
+  MouseHandler m_on_mouse_down;
+  MouseMoveHandler m_on_mouse_move;
+  MouseHandler m_on_mouse_up;
   TWheelHandler m_on_wheel_up;
   TWheelHandler m_on_wheel_down;
   std::function<void()> m_on_double_click;
@@ -359,7 +359,7 @@ class TImage32 {
 
 // Combines `count` source pixels into `dst` by `mode`: opaque copy, blend
 // with `master_alpha`, or the transparent rule keyed on `outer`.
-void CombineRow(TDrawMode mode, const TColor32* src, TColor32* dst, int count,
-                uint32_t master_alpha, TColor32 outer);
+void CombineRow(DrawMode mode, const Color32* src, Color32* dst, int count, uint32_t master_alpha,
+                Color32 outer);
 
 }  // namespace morvelo

@@ -23,8 +23,8 @@ Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
 Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
 Vec operator*(Vec a, double s) { return {a.x * s, a.y * s}; }
 
-Vec ToVec(TFixedPoint p) { return {FromFixed(p.X), FromFixed(p.Y)}; }
-TFixedPoint ToFixedPoint(Vec v) { return FixedPoint(v.x, v.y); }
+Vec ToVec(FixedPoint p) { return {FromFixed(p.X), FromFixed(p.Y)}; }
+FixedPoint ToFixedPoint(Vec v) { return MakeFixedPoint(v.x, v.y); }
 
 Vec UnitDirection(Vec from, Vec to) {
   const Vec d = to - from;
@@ -41,7 +41,7 @@ float ClampWidth(float width) { return std::clamp(width, 1.0f, 50.0f); }
 // Appends the join at `p` between a segment with normal `na` and the next one
 // with normal `nb`, on the side `side` (+1 or -1) at distance h: one mitre
 // point while the mitre stays within the limit, otherwise a bevel.
-void AppendJoin(TArrayOfFixedPoint& out, Vec p, Vec na, Vec nb, double side, double h) {
+void AppendJoin(FixedPointList& out, Vec p, Vec na, Vec nb, double side, double h) {
   const Vec sum = na + nb;
   const double len = std::hypot(sum.x, sum.y);
   if (len > 1e-9) {
@@ -58,39 +58,39 @@ void AppendJoin(TArrayOfFixedPoint& out, Vec p, Vec na, Vec nb, double side, dou
 
 }  // namespace
 
-void TArrowHead::SetSize(float size) { m_size = std::clamp(size, 1.0f, 50.0f); }
+void ArrowHead::SetSize(float size) { m_size = std::clamp(size, 1.0f, 50.0f); }
 
-TLine32::TLine32() = default;
+WideLine::WideLine() = default;
 
-int TLine32::CapPointCount(double half_width) {
+int WideLine::CapPointCount(double half_width) {
   return std::max(int(std::lround(std::sqrt(half_width) * kPi)), 6);
 }
 
-void TLine32::SetLinePoints(std::span<const TFixedPoint> points) {
+void WideLine::SetLinePoints(std::span<const FixedPoint> points) {
   m_points.clear();
   m_points.reserve(points.size());
-  for (const TFixedPoint& p : points) {
+  for (const FixedPoint& p : points) {
     if (m_points.empty() || !(m_points.back() == p)) m_points.push_back(p);
   }
   Invalidate();
 }
 
-void TLine32::SetLineEndStyle(TLineEndStyle style) {
+void WideLine::SetEndStyle(LineEndStyle style) {
   m_end_style = style;
-  if (style == TLineEndStyle::Closed) {
+  if (style == LineEndStyle::Closed) {
     m_start.SetStyle(0);
     m_end.SetStyle(0);
   }
   Invalidate();
 }
 
-void TLine32::SetArrowStyle(TArrowEnd end, int style) {
-  if (m_end_style == TLineEndStyle::Closed) style = 0;
-  ArrowHead(end).SetStyle(style);
+void WideLine::SetArrowStyle(ArrowEnd end, int style) {
+  if (m_end_style == LineEndStyle::Closed) style = 0;
+  Arrow(end).SetStyle(style);
   Invalidate();
 }
 
-void TLine32::SetWidth(float width) {
+void WideLine::SetWidth(float width) {
   const float clamped = ClampWidth(width);
   if (clamped != m_width) {
     m_width = clamped;
@@ -98,7 +98,7 @@ void TLine32::SetWidth(float width) {
   }
 }
 
-const TLine32::CapAngles& TLine32::CapAnglesFor(int count) {
+const WideLine::CapAngles& WideLine::CapAnglesFor(int count) {
   if (m_cap_angles.size() <= size_t(count)) m_cap_angles.resize(size_t(count) + 1);
   CapAngles& angles = m_cap_angles[size_t(count)];
   if (angles.cos.empty()) {
@@ -112,12 +112,12 @@ const TLine32::CapAngles& TLine32::CapAnglesFor(int count) {
   return angles;
 }
 
-const std::vector<TArrayOfFixedPoint>& TLine32::Outline() {
+const std::vector<FixedPointList>& WideLine::Outline() {
   if (!m_outline_valid) BuildOutline();
   return m_outline;
 }
 
-void TLine32::BuildOutline() {
+void WideLine::BuildOutline() {
   m_outline_valid = true;
   m_outline.clear();
   const size_t n = m_points.size();
@@ -128,20 +128,20 @@ void TLine32::BuildOutline() {
   for (size_t i = 0; i < n; ++i) pts[i] = ToVec(m_points[i]);
   // Normals of the segments; a closed line has one more segment, back to the
   // first point (absent when the last point already equals the first).
-  const bool closed = m_end_style == TLineEndStyle::Closed && n >= 3;
+  const bool closed = m_end_style == LineEndStyle::Closed && n >= 3;
   const size_t segments = closed ? n : n - 1;
   std::vector<Vec> normals(segments);
   for (size_t i = 0; i < segments; ++i) {
     normals[i] = Normal(UnitDirection(pts[i], pts[(i + 1) % n]));
   }
 
-  TArrayOfFixedPoint side;
+  FixedPointList side;
   side.reserve(128);
   if (closed) {
     // Two contours: the left offsets forward and the right offsets backward;
     // they wind in opposite senses, so the non-zero rule fills the ring only.
-    TArrayOfFixedPoint outer;
-    TArrayOfFixedPoint inner;
+    FixedPointList outer;
+    FixedPointList inner;
     outer.reserve(128);
     inner.reserve(128);
     for (size_t i = 0; i < n; ++i) {
@@ -150,7 +150,7 @@ void TLine32::BuildOutline() {
     }
     for (size_t k = n; k-- > 0;) {
       const Vec na = normals[(k + segments - 1) % segments];
-      TArrayOfFixedPoint join;
+      FixedPointList join;
       AppendJoin(join, pts[k], na, normals[k], -1.0, h);
       inner.insert(inner.end(), join.rbegin(), join.rend());
     }
@@ -166,18 +166,18 @@ void TLine32::BuildOutline() {
   const Vec n0 = normals.front();
   const Vec n1 = normals.back();
 
-  TArrayOfFixedPoint& out = side;
+  FixedPointList& out = side;
   const CapAngles* cap =
-      m_end_style == TLineEndStyle::Round ? &CapAnglesFor(CapPointCount(h)) : nullptr;
+      m_end_style == LineEndStyle::Round ? &CapAnglesFor(CapPointCount(h)) : nullptr;
   // Start cap, from p0 - n h around the side facing away from the line to
   // p0 + n h.
   switch (m_end_style) {
-    case TLineEndStyle::Round:
+    case LineEndStyle::Round:
       for (size_t k = 0; k < cap->cos.size(); ++k) {
         out.push_back(ToFixedPoint(p0 + (n0 * -cap->cos[k] - d0 * cap->sin[k]) * h));
       }
       break;
-    case TLineEndStyle::Square:
+    case LineEndStyle::Square:
       out.push_back(ToFixedPoint(p0 - n0 * h - d0 * h));
       out.push_back(ToFixedPoint(p0 + n0 * h - d0 * h));
       break;
@@ -190,12 +190,12 @@ void TLine32::BuildOutline() {
   out.push_back(ToFixedPoint(p1 + n1 * h));
   // End cap, from p1 + n h around the far side to p1 - n h.
   switch (m_end_style) {
-    case TLineEndStyle::Round:
+    case LineEndStyle::Round:
       for (size_t k = 0; k < cap->cos.size(); ++k) {
         out.push_back(ToFixedPoint(p1 + (n1 * cap->cos[k] + d1 * cap->sin[k]) * h));
       }
       break;
-    case TLineEndStyle::Square:
+    case LineEndStyle::Square:
       out.push_back(ToFixedPoint(p1 + n1 * h + d1 * h));
       out.push_back(ToFixedPoint(p1 - n1 * h + d1 * h));
       break;
@@ -205,7 +205,7 @@ void TLine32::BuildOutline() {
   // The side along -n, backward.
   out.push_back(ToFixedPoint(p1 - n1 * h));
   for (size_t i = n - 1; i-- > 1;) {
-    TArrayOfFixedPoint join;
+    FixedPointList join;
     AppendJoin(join, pts[i], normals[i - 1], normals[i], -1.0, h);
     out.insert(out.end(), join.rbegin(), join.rend());
   }
@@ -213,14 +213,14 @@ void TLine32::BuildOutline() {
   m_outline.push_back(std::move(side));
 }
 
-TArrayOfFixedPoint TLine32::WideLineOutline(float width) {
+FixedPointList WideLine::WideLineOutline(float width) {
   if (width > 0) SetWidth(width);
   const auto& outline = Outline();
-  return outline.empty() ? TArrayOfFixedPoint{} : outline.front();
+  return outline.empty() ? FixedPointList{} : outline.front();
 }
 
-void TLine32::DrawWideLine(TBitmap32* bitmap, TColor32 fill_color, float width,
-                           TColor32 outline_color) {
+void WideLine::DrawWideLine(Bitmap32* bitmap, Color32 fill_color, float width,
+                            Color32 outline_color) {
   if (bitmap == nullptr || m_points.size() < 2) return;
   if (width > 0) SetWidth(width);
   const auto& outline = Outline();
@@ -228,22 +228,22 @@ void TLine32::DrawWideLine(TBitmap32* bitmap, TColor32 fill_color, float width,
 
   m_fill_contours.resize(outline.size());
   for (size_t i = 0; i < outline.size(); ++i) {
-    TPolygonContour& contour = m_fill_contours[i];
+    PolygonContour& contour = m_fill_contours[i];
     contour.resize(outline[i].size());
     for (size_t k = 0; k < outline[i].size(); ++k) {
-      contour[k] = TFloatPoint{FromFixed(outline[i][k].X), FromFixed(outline[i][k].Y)};
+      contour[k] = FloatPoint{FromFixed(outline[i][k].X), FromFixed(outline[i][k].Y)};
     }
   }
-  const TPixelTarget target{bitmap->Bits(), bitmap->Width(), bitmap->Height(), bitmap->Width()};
+  const PixelTarget target{bitmap->Bits(), bitmap->Width(), bitmap->Height(), bitmap->Width()};
   bitmap->BeginChanges();
   bitmap->Changed(m_filler.Fill(target, m_fill_contours, fill_color));
 
   if ((outline_color >> 24) != 0) {
-    for (const TArrayOfFixedPoint& contour : outline) {
+    for (const FixedPointList& contour : outline) {
       DrawOutlineShadow(*bitmap, contour, 0, 1, 11, outline_color, true, false);
     }
   }
-  if (m_end_style != TLineEndStyle::Closed) {
+  if (m_end_style != LineEndStyle::Closed) {
     const size_t n = m_points.size();
     if (m_start.Style() != 0) DrawArrowHead(*bitmap, m_start, m_points[0], m_points[1]);
     if (m_end.Style() != 0) DrawArrowHead(*bitmap, m_end, m_points[n - 1], m_points[n - 2]);
@@ -253,28 +253,28 @@ void TLine32::DrawWideLine(TBitmap32* bitmap, TColor32 fill_color, float width,
 
 // A filled triangle with its base across the end point and its tip `Size()`
 // pixels further out along the line.
-void TLine32::DrawArrowHead(TBitmap32& bitmap, const TArrowHead& head, TFixedPoint tip,
-                            TFixedPoint from) {
+void WideLine::DrawArrowHead(Bitmap32& bitmap, const ArrowHead& head, FixedPoint tip,
+                             FixedPoint from) {
   const Vec end = ToVec(tip);
   const Vec d = UnitDirection(ToVec(from), end);
   const Vec nrm = Normal(d);
   const double size = head.Size();
-  const TPolygonContour triangle{
+  const PolygonContour triangle{
       {(end + d * size).x, (end + d * size).y},
       {(end + nrm * (size / 2)).x, (end + nrm * (size / 2)).y},
       {(end - nrm * (size / 2)).x, (end - nrm * (size / 2)).y},
   };
-  const TPixelTarget target{bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Width()};
+  const PixelTarget target{bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Width()};
   bitmap.Changed(m_filler.Fill(target, triangle, head.FillColor()));
   if ((head.PenColor() >> 24) != 0) {
-    TArrayOfFixedPoint outline;
-    for (const TFloatPoint& p : triangle) outline.push_back(FixedPoint(p.X, p.Y));
+    FixedPointList outline;
+    for (const FloatPoint& p : triangle) outline.push_back(MakeFixedPoint(p.X, p.Y));
     DrawOutlineShadow(bitmap, outline, 0, 1, 11, head.PenColor(), true, false);
   }
 }
 
-void DrawAntiAliasedLine(TBitmap32& bitmap, double x1, double y1, double x2, double y2,
-                         TColor32 color) {
+void DrawAntiAliasedLine(Bitmap32& bitmap, double x1, double y1, double x2, double y2,
+                         Color32 color) {
   const uint32_t alpha = color >> 24;
   if (alpha == 0 || bitmap.Empty()) return;
   const double dx = x2 - x1;
@@ -288,12 +288,12 @@ void DrawAntiAliasedLine(TBitmap32& bitmap, double x1, double y1, double x2, dou
   const double sy = dy / major;
   const int full_steps = int(std::floor(major));
   const double last_fraction = major - full_steps;
-  const TColor32 rgb = color & 0x00FFFFFFu;
+  const Color32 rgb = color & 0x00FFFFFFu;
   auto plot = [&](int x, int y, double weight) {
     if (!bitmap.Inside(x, y)) return;
     const uint32_t a = uint32_t(weight * alpha + 0.5);
     if (a == 0) return;
-    TColor32* p = bitmap.ScanLine(y) + x;
+    Color32* p = bitmap.ScanLine(y) + x;
     *p = BlendPixel(rgb | (std::min(a, 255u) << 24), *p);
   };
   auto sample = [&](double x, double y, double weight) {
@@ -312,8 +312,8 @@ void DrawAntiAliasedLine(TBitmap32& bitmap, double x1, double y1, double x2, dou
   if (last_fraction > 0) sample(x1 + sx * full_steps, y1 + sy * full_steps, last_fraction);
 }
 
-void DrawOutlineShadow(TBitmap32& bitmap, std::span<const TFixedPoint> polygon, int dx, int dy,
-                       int fade, TColor32 color, bool closed, bool no_interior_bleed) {
+void DrawOutlineShadow(Bitmap32& bitmap, std::span<const FixedPoint> polygon, int dx, int dy,
+                       int fade, Color32 color, bool closed, bool no_interior_bleed) {
   if ((dx == 0 && dy == 0) || polygon.empty() || bitmap.Empty()) return;
   const int steps = std::max(std::abs(dx), std::abs(dy));
   const double shift_x = double(dx) / steps;
@@ -323,7 +323,7 @@ void DrawOutlineShadow(TBitmap32& bitmap, std::span<const TFixedPoint> polygon, 
   const float k = std::exp2(std::log2(g) / float(steps));
   const float s = a0 * g / float(steps);
 
-  std::vector<TBitmap32> saved;
+  std::vector<Bitmap32> saved;
   const bool restore_inside = no_interior_bleed && closed;
   if (restore_inside) {
     saved.emplace_back();
@@ -342,7 +342,7 @@ void DrawOutlineShadow(TBitmap32& bitmap, std::span<const TFixedPoint> polygon, 
 
   bitmap.BeginChanges();
   float u = a0;
-  TColor32 current = color;
+  Color32 current = color;
   for (int i = 0; i < steps; ++i) {
     const double ox = shift_x * i;
     const double oy = shift_y * i;
@@ -356,24 +356,24 @@ void DrawOutlineShadow(TBitmap32& bitmap, std::span<const TFixedPoint> polygon, 
     u *= k;
     if (fade <= 10) {
       const long next = std::lround(u - s * float(i + 1));
-      current = (color & 0x00FFFFFFu) | (TColor32(std::clamp(next, 0L, 255L)) << 24);
+      current = (color & 0x00FFFFFFu) | (Color32(std::clamp(next, 0L, 255L)) << 24);
     }
   }
   // Every sample lands within one pixel of the moved outline.
   const double reach_x = shift_x * (steps - 1);
   const double reach_y = shift_y * (steps - 1);
-  const TRect touched{int(std::floor(std::min(min_x, min_x + reach_x))) - 1,
-                      int(std::floor(std::min(min_y, min_y + reach_y))) - 1,
-                      int(std::ceil(std::max(max_x, max_x + reach_x))) + 2,
-                      int(std::ceil(std::max(max_y, max_y + reach_y))) + 2};
+  const Rect touched{int(std::floor(std::min(min_x, min_x + reach_x))) - 1,
+                     int(std::floor(std::min(min_y, min_y + reach_y))) - 1,
+                     int(std::ceil(std::max(max_x, max_x + reach_x))) + 2,
+                     int(std::ceil(std::max(max_y, max_y + reach_y))) + 2};
   bitmap.Changed(touched);
 
   if (restore_inside) {
-    TPolygonContour contour;
+    PolygonContour contour;
     for (const Vec& p : pts) contour.push_back({p.x, p.y});
-    const TBitmap32& before = saved.back();
-    TPolygonFiller filler;
-    filler.Rasterize(bitmap.BoundsRect(), std::span<const TPolygonContour>(&contour, 1),
+    const Bitmap32& before = saved.back();
+    PolygonFiller filler;
+    filler.Rasterize(bitmap.BoundsRect(), std::span<const PolygonContour>(&contour, 1),
                      [&](int x, int y, int count, const float* coverage) {
                        for (int c = 0; c < count; ++c) {
                          if (coverage[c] >= 0.5f) {

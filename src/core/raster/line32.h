@@ -14,82 +14,82 @@
 
 namespace morvelo {
 
-class TBitmap32;
+class Bitmap32;
 
 // 16.16 fixed point: the integer part in the upper 16 bits.
-using TFixed = int32_t;
-inline constexpr TFixed kFixedOne = 65536;
+using Fixed = int32_t;
+inline constexpr Fixed kFixedOne = 65536;
 
 // Rounds a coordinate in pixels to 16.16 fixed point (coordinate x 65536 to the
 // nearest integer).
-inline TFixed ToFixed(double v) {
+inline Fixed ToFixed(double v) {
   const double scaled = v * 65536.0;
   // Halves away from zero; values beyond the 16.16 range are held at its ends.
   const double rounded = scaled + (scaled < 0 ? -0.5 : 0.5);
-  return TFixed(rounded < -2147483648.0  ? -2147483648.0
-                : rounded > 2147483647.0 ? 2147483647.0
-                                         : rounded);
+  return Fixed(rounded < -2147483648.0  ? -2147483648.0
+               : rounded > 2147483647.0 ? 2147483647.0
+                                        : rounded);
 }
-inline double FromFixed(TFixed v) { return double(v) / 65536.0; }
+inline double FromFixed(Fixed v) { return double(v) / 65536.0; }
 
-struct TFixedPoint {
-  TFixed X = 0;
-  TFixed Y = 0;
-  friend bool operator==(const TFixedPoint&, const TFixedPoint&) = default;
+struct FixedPoint {
+  Fixed X = 0;
+  Fixed Y = 0;
+  friend bool operator==(const FixedPoint&, const FixedPoint&) = default;
 };
 
 // A point given in pixels, rounded to 16.16 fixed point.
-inline TFixedPoint FixedPoint(double x, double y) { return TFixedPoint{ToFixed(x), ToFixed(y)}; }
+inline FixedPoint MakeFixedPoint(double x, double y) { return FixedPoint{ToFixed(x), ToFixed(y)}; }
 
-using TArrayOfFixedPoint = std::vector<TFixedPoint>;
+using FixedPointList = std::vector<FixedPoint>;
 
 // Line ends; the numbers are the stored style values.
-enum class TLineEndStyle {
+enum class LineEndStyle {
   Square = 0,  // the ends extend by half the width
   Round = 1,   // semicircular caps
   Closed = 2,  // the last point joins the first; arrowheads are forced off
   Flat = 3,    // the ends stop at the end points
 };
 
-enum class TArrowEnd { Start, End };
+enum class ArrowEnd { Start, End };
 
 // An arrowhead at one end of the line. Style 0 is none; any other style draws
 // a filled triangle of `Size()` pixels pointing away from the line.
-class TArrowHead {
+class ArrowHead {
  public:
   int Style() const { return m_style; }
   void SetStyle(int style) { m_style = style < 0 ? 0 : style; }
   // Length of the head in pixels, clamped to 1-50.
   float Size() const { return m_size; }
   void SetSize(float size);
-  TColor32 FillColor() const { return m_fill_color; }
-  void SetFillColor(TColor32 color) { m_fill_color = color; }
-  TColor32 PenColor() const { return m_pen_color; }
-  void SetPenColor(TColor32 color) { m_pen_color = color; }
+  Color32 FillColor() const { return m_fill_color; }
+  void SetFillColor(Color32 color) { m_fill_color = color; }
+  Color32 PenColor() const { return m_pen_color; }
+  void SetPenColor(Color32 color) { m_pen_color = color; }
 
  private:
   int m_style = 0;
   float m_size = 12.0f;
-  TColor32 m_fill_color = 0xFF000000u;
-  TColor32 m_pen_color = 0x00000000u;
+  Color32 m_fill_color = 0xFF000000u;
+  Color32 m_pen_color = 0x00000000u;
 };
 
-class TLine32 {
+class WideLine {
  public:
   // Width 1, flat ends, both arrowheads off.
-  TLine32();
+  WideLine();
 
   // Replaces the point list (16.16 fixed point), dropping each point equal to
   // the point before it; a list that ends up with one point draws nothing.
-  void SetLinePoints(std::span<const TFixedPoint> points);
-  const TArrayOfFixedPoint& LinePoints() const { return m_points; }
+  void SetLinePoints(std::span<const FixedPoint> points);
+  const FixedPointList& LinePoints() const { return m_points; }
 
-  TLineEndStyle LineEndStyle() const { return m_end_style; }
-  void SetLineEndStyle(TLineEndStyle style);
+  LineEndStyle EndStyle() const { return m_end_style; }
+  void SetEndStyle(LineEndStyle style);
 
   // Style 0 switches the arrowhead off.
-  void SetArrowStyle(TArrowEnd end, int style);
-  TArrowHead& ArrowHead(TArrowEnd end) { return end == TArrowEnd::Start ? m_start : m_end; }
+  void SetArrowStyle(ArrowEnd end, int style);
+  ArrowHead& Arrow(ArrowEnd end) { return end == ArrowEnd::Start ? m_start : m_end; }
 
   // Width in pixels; every width set is clamped to 1-50.
   float Width() const { return m_width; }
@@ -101,12 +101,12 @@ class TLine32 {
   // anti-aliased (non-zero rule, exact-area coverage times the alpha of
   // `fill_color`, blended by the bitmap rule); an `outline_color` with alpha 0
   // draws no outline. Reports the touched rectangle changed on the bitmap.
-  void DrawWideLine(TBitmap32* bitmap, TColor32 fill_color, float width, TColor32 outline_color);
+  void DrawWideLine(Bitmap32* bitmap, Color32 fill_color, float width, Color32 outline_color);
 
   // Sets the width as DrawWideLine does and returns the outline polygon (empty
   // for fewer than two points). For a closed line of three or more points this
   // is the outer contour only.
-  TArrayOfFixedPoint WideLineOutline(float width);
+  FixedPointList WideLineOutline(float width);
 
   // Points per semicircular cap for a half width `h` in pixels:
   // max(round(sqrt(h) * pi), 6).
@@ -114,20 +114,20 @@ class TLine32 {
 
  private:
   void Invalidate() { m_outline_valid = false; }
-  const std::vector<TArrayOfFixedPoint>& Outline();
+  const std::vector<FixedPointList>& Outline();
   void BuildOutline();
-  void DrawArrowHead(TBitmap32& bitmap, const TArrowHead& head, TFixedPoint tip, TFixedPoint from);
+  void DrawArrowHead(Bitmap32& bitmap, const ArrowHead& head, FixedPoint tip, FixedPoint from);
 
-  TArrayOfFixedPoint m_points;
+  FixedPointList m_points;
   float m_width = 1.0f;
-  TLineEndStyle m_end_style = TLineEndStyle::Flat;
-  TArrowHead m_start;
-  TArrowHead m_end;
+  LineEndStyle m_end_style = LineEndStyle::Flat;
+  ArrowHead m_start;
+  ArrowHead m_end;
 
   bool m_outline_valid = false;
-  std::vector<TArrayOfFixedPoint> m_outline;  // one contour, two for closed lines
-  std::vector<TPolygonContour> m_fill_contours;
-  TPolygonFiller m_filler;
+  std::vector<FixedPointList> m_outline;  // one contour, two for closed lines
+  std::vector<PolygonContour> m_fill_contours;
+  PolygonFiller m_filler;
   // cos and sin of the cap angles, per cap point count (6 to 16 for the
   // widths 1-50), computed once: a brush segment changes the width, and so
   // the count, at every sub-segment.
@@ -144,8 +144,8 @@ class TLine32 {
 // four pixels around it with bilinear weights times the alpha of `color`, and
 // blended by the bitmap rule. The end point is not drawn; samples outside the
 // bitmap are skipped. Reports nothing: the caller reports the area.
-void DrawAntiAliasedLine(TBitmap32& bitmap, double x1, double y1, double x2, double y2,
-                         TColor32 color);
+void DrawAntiAliasedLine(Bitmap32& bitmap, double x1, double y1, double x2, double y2,
+                         Color32 color);
 
 // Draws a fading drop shadow along `polygon`'s outline: the outline is drawn
 // max(|dx|, |dy|) times, moved one step further towards (dx, dy) each time,
@@ -156,7 +156,7 @@ void DrawAntiAliasedLine(TBitmap32& bitmap, double x1, double y1, double x2, dou
 // afterwards. Nothing happens when dx and dy are both 0 or the polygon is
 // empty. For dx = dy = 5, fade 0 and an opaque colour the five outlines have
 // alpha 255, 138, 72, 35 and 13.
-void DrawOutlineShadow(TBitmap32& bitmap, std::span<const TFixedPoint> polygon, int dx, int dy,
-                       int fade, TColor32 color, bool closed, bool no_interior_bleed);
+void DrawOutlineShadow(Bitmap32& bitmap, std::span<const FixedPoint> polygon, int dx, int dy,
+                       int fade, Color32 color, bool closed, bool no_interior_bleed);
 
 }  // namespace morvelo

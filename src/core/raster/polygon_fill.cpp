@@ -27,15 +27,15 @@ int CeilToInt(double v) {
 
 }  // namespace
 
-bool TPolygonFiller::Accumulate(const TRect& clip, std::span<const TPolygonContour> contours) {
+bool PolygonFiller::Accumulate(const Rect& clip, std::span<const PolygonContour> contours) {
   double min_x = std::numeric_limits<double>::infinity();
   double min_y = min_x;
   double max_x = -min_x;
   double max_y = -min_x;
   bool any = false;
-  for (const TPolygonContour& contour : contours) {
+  for (const PolygonContour& contour : contours) {
     if (contour.size() < 3) continue;  // fewer than three points enclose no area
-    for (const TFloatPoint& p : contour) {
+    for (const FloatPoint& p : contour) {
       if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return false;
       min_x = std::min(min_x, p.X);
       max_x = std::max(max_x, p.X);
@@ -59,19 +59,19 @@ bool TPolygonFiller::Accumulate(const TRect& clip, std::span<const TPolygonConto
   m_row_first.assign(size_t(m_box.Height()), std::numeric_limits<int>::max());
   m_row_last.assign(size_t(m_box.Height()), -1);
 
-  for (const TPolygonContour& contour : contours) {
+  for (const PolygonContour& contour : contours) {
     const size_t n = contour.size();
     if (n < 3) continue;
     for (size_t i = 0; i < n; ++i) {
-      const TFloatPoint& a = contour[i];
-      const TFloatPoint& b = contour[i + 1 == n ? 0 : i + 1];
+      const FloatPoint& a = contour[i];
+      const FloatPoint& b = contour[i + 1 == n ? 0 : i + 1];
       AddEdge(a.X - m_box.Left, a.Y - m_box.Top, b.X - m_box.Left, b.Y - m_box.Top);
     }
   }
   return true;
 }
 
-void TPolygonFiller::AddEdge(double x0, double y0, double x1, double y1) {
+void PolygonFiller::AddEdge(double x0, double y0, double x1, double y1) {
   if (y0 == y1) return;  // horizontal edges add no cover
   const double dir = y1 > y0 ? 1.0 : -1.0;
   if (y0 > y1) {
@@ -131,7 +131,7 @@ void TPolygonFiller::AddEdge(double x0, double y0, double x1, double y1) {
 // the row, xa and xb its x at the top and bottom of that part (both inside
 // 0..box width). The value stored per cell is the change of coverage from the
 // cell to its left, so that a running sum along the row gives the cover.
-void TPolygonFiller::AddRowPiece(int row, double xa, double xb, double d) {
+void PolygonFiller::AddRowPiece(int row, double xa, double xb, double d) {
   float* cells = m_cells.data() + size_t(row) * size_t(m_cols);
   const double lo = std::min(xa, xb);
   const double hi = std::max(xa, xb);
@@ -171,14 +171,14 @@ void TPolygonFiller::AddRowPiece(int row, double xa, double xb, double d) {
   cells[c_end] += float(d * (1.0 - prev));
 }
 
-TRect TPolygonFiller::Fill(const TPixelTarget& target, std::span<const TPolygonContour> contours,
-                           TColor32 color) {
+Rect PolygonFiller::Fill(const PixelTarget& target, std::span<const PolygonContour> contours,
+                         Color32 color) {
   const uint32_t color_alpha = color >> 24;
   if (target.bits == nullptr || target.width <= 0 || target.height <= 0) return {};
-  const TRect clip{0, 0, target.width, target.height};
+  const Rect clip{0, 0, target.width, target.height};
   if (!Accumulate(clip, contours)) return {};
   const int width = m_box.Width();
-  const TColor32 rgb = color & 0x00FFFFFFu;
+  const Color32 rgb = color & 0x00FFFFFFu;
   const float scale = float(color_alpha);
   auto alpha_of = [scale](float acc) {
     float cov = acc < 0 ? -acc : acc;
@@ -190,7 +190,7 @@ TRect TPolygonFiller::Fill(const TPixelTarget& target, std::span<const TPolygonC
     const int last = m_row_last[size_t(row)];
     if (last < 0) continue;  // no edge in this row: nothing inside it either
     float* cells = m_cells.data() + size_t(row) * size_t(m_cols);
-    TColor32* dst = target.bits + size_t(m_box.Top + row) * size_t(target.stride) + m_box.Left;
+    Color32* dst = target.bits + size_t(m_box.Top + row) * size_t(target.stride) + m_box.Left;
     float acc = 0;
     const int scan_end = std::min(last + 1, width);
     int c = first;
@@ -243,17 +243,16 @@ TRect TPolygonFiller::Fill(const TPixelTarget& target, std::span<const TPolygonC
       if (a == 255) {
         std::fill(dst + scan_end, dst + width, color);
       } else if (a != 0) {
-        const TColor32 c32 = rgb | (a << 24);
+        const Color32 c32 = rgb | (a << 24);
         for (int x = scan_end; x < width; ++x) dst[x] = BlendPixel(c32, dst[x]);
       }
     }
   }
-  return color_alpha == 0 ? TRect{} : m_box;
+  return color_alpha == 0 ? Rect{} : m_box;
 }
 
-TRect TPolygonFiller::Fill(const TPixelTarget& target, const TPolygonContour& contour,
-                           TColor32 color) {
-  return Fill(target, std::span<const TPolygonContour>(&contour, 1), color);
+Rect PolygonFiller::Fill(const PixelTarget& target, const PolygonContour& contour, Color32 color) {
+  return Fill(target, std::span<const PolygonContour>(&contour, 1), color);
 }
 
 }  // namespace morvelo

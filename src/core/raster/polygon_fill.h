@@ -16,19 +16,19 @@ namespace morvelo {
 
 // A point in pixel units; (0, 0) is the top-left corner of the top-left pixel,
 // so pixel (x, y) is the unit square from (x, y) to (x + 1, y + 1).
-struct TFloatPoint {
+struct FloatPoint {
   double X = 0;
   double Y = 0;
-  friend bool operator==(const TFloatPoint&, const TFloatPoint&) = default;
+  friend bool operator==(const FloatPoint&, const FloatPoint&) = default;
 };
 
 // A closed contour: the last point joins the first.
-using TPolygonContour = std::vector<TFloatPoint>;
+using PolygonContour = std::vector<FloatPoint>;
 
 // Where a fill goes: `bits` holds `height` rows of `width` pixels, `stride`
 // pixels apart, top row first.
-struct TPixelTarget {
-  TColor32* bits = nullptr;
+struct PixelTarget {
+  Color32* bits = nullptr;
   int width = 0;
   int height = 0;
   int stride = 0;
@@ -36,17 +36,17 @@ struct TPixelTarget {
 
 // Keeps the cell buffer between fills, so that filling many small polygons
 // (the sub-segments of a brush stroke) allocates nothing after the first.
-class TPolygonFiller {
+class PolygonFiller {
  public:
   // Fills the contours (all together, non-zero rule) onto `target`: each
   // pixel's coverage (0 to 1) multiplies the alpha of `color`, and the result
   // is blended onto the pixel with the bitmap blending rule. Pixels outside the
   // target are skipped. Returns the rectangle of pixels that may have changed
   // (empty when nothing was drawn).
-  TRect Fill(const TPixelTarget& target, std::span<const TPolygonContour> contours, TColor32 color);
+  Rect Fill(const PixelTarget& target, std::span<const PolygonContour> contours, Color32 color);
 
   // Same, for one contour.
-  TRect Fill(const TPixelTarget& target, const TPolygonContour& contour, TColor32 color);
+  Rect Fill(const PixelTarget& target, const PolygonContour& contour, Color32 color);
 
   // Calls `sink(x, y, count, coverage)` for each run of pixels of one row, left
   // to right, top to bottom, with coverage 0..1 per pixel (zeros included
@@ -54,12 +54,12 @@ class TPolygonFiller {
   // for blending a colour (the shadow restores the inside of its polygon with
   // it). `clip` bounds the pixels visited.
   template <typename Sink>
-  void Rasterize(const TRect& clip, std::span<const TPolygonContour> contours, Sink&& sink);
+  void Rasterize(const Rect& clip, std::span<const PolygonContour> contours, Sink&& sink);
 
  private:
   // Prepares the cell buffer for the bounding box of the contours cut to
   // `clip`, and adds every edge. Returns false when nothing lies inside.
-  bool Accumulate(const TRect& clip, std::span<const TPolygonContour> contours);
+  bool Accumulate(const Rect& clip, std::span<const PolygonContour> contours);
   void AddEdge(double x0, double y0, double x1, double y1);
   void AddClippedEdge(double x0, double y0, double x1, double y1);
   void AddRowPiece(int row, double xa, double xb, double d);
@@ -70,13 +70,13 @@ class TPolygonFiller {
   // first and constant after the last, so the scan visits only the span.
   std::vector<int> m_row_first;
   std::vector<int> m_row_last;
-  TRect m_box;     // pixels covered by the cell buffer, in target coordinates
+  Rect m_box;      // pixels covered by the cell buffer, in target coordinates
   int m_cols = 0;  // cells per row: box width + 2 for the spill-over past the right edge
 };
 
 template <typename Sink>
-void TPolygonFiller::Rasterize(const TRect& clip, std::span<const TPolygonContour> contours,
-                               Sink&& sink) {
+void PolygonFiller::Rasterize(const Rect& clip, std::span<const PolygonContour> contours,
+                              Sink&& sink) {
   if (!Accumulate(clip, contours)) return;
   const int width = m_box.Width();
   m_coverage_row.resize(size_t(width));

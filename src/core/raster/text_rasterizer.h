@@ -20,10 +20,10 @@ inline constexpr int kPixelsPerInch = 96;
 
 // A font as the drawing code names it; the text rasteriser matches it to an
 // installed face.
-struct TFont {
+struct Font {
   std::string Name = "宋体";  // face name, UTF-8
   int Size = 9;               // in points; see PixelHeight
-  TColor Color = 0;           // text colour (black)
+  ColorRef Color = 0;         // text colour (black)
   bool Bold = false;
   bool Italic = false;
   bool Underline = false;
@@ -34,12 +34,12 @@ struct TFont {
   // to nearest (9 points are 12 pixels).
   int PixelHeight() const { return (Size * kPixelsPerInch + (Size >= 0 ? 36 : -36)) / 72; }
 
-  friend bool operator==(const TFont&, const TFont&) = default;
+  friend bool operator==(const Font&, const Font&) = default;
 };
 
 // One line of text rendered to coverage: 0 leaves the pixel as it was, 255
 // covers it with the text colour.
-struct TTextMask {
+struct TextMask {
   int Width = 0;
   int Height = 0;
   // Position of the mask's top-left pixel relative to the line's top-left
@@ -51,32 +51,32 @@ struct TTextMask {
 };
 
 // Size of a line's box in pixels: advance width and line height.
-struct TTextExtent {
+struct TextExtent {
   int Width = 0;
   int Height = 0;
-  friend bool operator==(const TTextExtent&, const TTextExtent&) = default;
+  friend bool operator==(const TextExtent&, const TextExtent&) = default;
 };
 
 // Renders and measures single lines of text. The core draws text only through
 // this interface; the application and the command-line tool install a
 // font-engine implementation at start. Implementations must be usable from
 // the user-interface thread (the only one that draws).
-class TTextRasterizer {
+class TextRasterizer {
  public:
-  virtual ~TTextRasterizer() = default;
+  virtual ~TextRasterizer() = default;
   // The coverage of one line of `utf8` (no line breaks expected) in `font`;
   // the font's colour is ignored here. An empty text gives an empty mask.
-  virtual TTextMask RenderLine(const TFont& font, std::string_view utf8) const = 0;
+  virtual TextMask RenderLine(const Font& font, std::string_view utf8) const = 0;
   // The line's box: its advance width and its line height (for an empty text
   // the width is 0 and the height the font's line height).
-  virtual TTextExtent MeasureLine(const TFont& font, std::string_view utf8) const = 0;
+  virtual TextExtent MeasureLine(const Font& font, std::string_view utf8) const = 0;
 };
 
 // Installs the process-wide text rasteriser (null removes it) and returns the
 // previous one. Without one, text output draws nothing and line heights fall
 // back to the font's pixel height.
-std::shared_ptr<TTextRasterizer> SetTextRasterizer(std::shared_ptr<TTextRasterizer> rasterizer);
+std::shared_ptr<TextRasterizer> SetTextRasterizer(std::shared_ptr<TextRasterizer> rasterizer);
 // The installed text rasteriser, or null.
-std::shared_ptr<TTextRasterizer> ActiveTextRasterizer_or_null();
+std::shared_ptr<TextRasterizer> ActiveTextRasterizer_or_null();
 
 }  // namespace morvelo

@@ -8,7 +8,7 @@ namespace morvelo::setting_keys {
 inline constexpr char kVaro2ToolsPenSize[] = "Varo2ToolsPenSize";  // default "2"
 // Colour table index of the current colour.
 inline constexpr char kVaro2ToolsMyColorType[] = "Varo2ToolsMyColorType";  // default "13"
-// Current colour as TColor; written, never read.
+// Current colour as ColorRef; written, never read.
 inline constexpr char kVaro2ToolsMyColor[] = "Varo2ToolsMyColor";
 // Fill style 0-7 of rectangles and circles.
 inline constexpr char kShapeBrushStyle[] = "ShapeBrushStyle";  // default "0"

@@ -7,8 +7,8 @@ namespace morvelo {
 
 namespace {
 
-// The standard desktop colours by index, as TColor.
-constexpr std::array<TColor, 31> kDefaults = {
+// The standard desktop colours by index, as ColorRef.
+constexpr std::array<ColorRef, 31> kDefaults = {
     0xC8C8C8,  // 0 scroll bar
     0x000000,  // 1 desktop background
     0xD1B499,  // 2 active caption
@@ -42,20 +42,20 @@ constexpr std::array<TColor, 31> kDefaults = {
     0xF0F0F0,  // 30 menu bar
 };
 
-std::function<TColor(int)>& Provider() {
-  static std::function<TColor(int)> provider;
+std::function<ColorRef(int)>& Provider() {
+  static std::function<ColorRef(int)> provider;
   return provider;
 }
 
 }  // namespace
 
-TColor SystemColor(int index) {
+ColorRef SystemColor(int index) {
   if (const auto& provider = Provider()) return provider(index);
   if (index < 0 || index >= int(kDefaults.size())) return 0;
   return kDefaults[std::size_t(index)];
 }
 
-void SetSystemColorProvider(std::function<TColor(int index)> provider) {
+void SetSystemColorProvider(std::function<ColorRef(int index)> provider) {
   Provider() = std::move(provider);
 }
 

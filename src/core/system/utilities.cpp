@@ -161,13 +161,13 @@ void SetOrderlyShutdownHandler(std::function<void()> handler) {
   g_shutdown_handler = std::move(handler);
 }
 
-TRect NormalizeRect(const TRect& rect) {
-  TRect result = rect;
+Rect NormalizeRect(const Rect& rect) {
+  Rect result = rect;
   if (result.Left > result.Right) std::swap(result.Left, result.Right);
   if (result.Top > result.Bottom) std::swap(result.Top, result.Bottom);
   return result;
 }
 
-TColor InvertColor(TColor color) { return static_cast<TColor>(~color & 0x00FFFFFF); }
+ColorRef InvertColor(ColorRef color) { return static_cast<ColorRef>(~color & 0x00FFFFFF); }
 
 }  // namespace morvelo

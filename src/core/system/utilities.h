@@ -57,10 +57,10 @@ void SetOrderlyShutdownHandler(std::function<void()> handler);
 std::string OwnExecutablePath();
 
 // The same rectangle with Left <= Right and Top <= Bottom.
-TRect NormalizeRect(const TRect& rect);
+Rect NormalizeRect(const Rect& rect);
 
 // Red, green and blue each replaced by 255 minus its value; the top byte of
 // the result is 0 (also for a system colour).
-TColor InvertColor(TColor color);
+ColorRef InvertColor(ColorRef color);
 
 }  // namespace morvelo

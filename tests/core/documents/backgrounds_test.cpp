@@ -7,10 +7,10 @@
 namespace morvelo {
 namespace {
 
-constexpr TColor kLine = 0x0000FF;  // red
+constexpr ColorRef kLine = 0x0000FF;  // red
 
 // The columns of row `y` that hold the line colour.
-std::vector<int> LineColumns(const TBitmap32& layer, int y) {
+std::vector<int> LineColumns(const Bitmap32& layer, int y) {
   std::vector<int> columns;
   for (int x = 0; x < layer.Width(); ++x)
     if (layer.PixelAt(x, y) == ToColor32(kLine)) columns.push_back(x);
@@ -18,9 +18,9 @@ std::vector<int> LineColumns(const TBitmap32& layer, int y) {
 }
 
 TEST(SteleBackground, VerticalLinesWithSpacing100EndOnTheFrame) {
-  TBitmap32 layer(1024, 768);
+  Bitmap32 layer(1024, 768);
   DrawSteleBackground(layer, kSteleVertical, 1024, kLine, 100, 768);
-  EXPECT_EQ(layer.DrawMode(), TDrawMode::dmBlend);
+  EXPECT_EQ(layer.DrawMode(), DrawMode::Blend);
   EXPECT_EQ(layer.PixelAt(0, 0) >> 24, 0u);  // transparent between the lines
   EXPECT_EQ(layer.OuterColor(), layer.PixelAt(0, 0));
   // Frame (10, 10)-(1010, 710) drawn one pixel right and down.
@@ -35,7 +35,7 @@ TEST(SteleBackground, VerticalLinesWithSpacing100EndOnTheFrame) {
 }
 
 TEST(SteleBackground, Spacing101LeavesOneLineInTheRightMargin) {
-  TBitmap32 layer(1024, 768);
+  Bitmap32 layer(1024, 768);
   DrawSteleBackground(layer, kSteleVertical, 1024, kLine, 101, 768);
   std::vector<int> expected = {11};
   for (int k = 1; k <= 9; ++k) expected.push_back(10 + 101 * k + 1);
@@ -45,7 +45,7 @@ TEST(SteleBackground, Spacing101LeavesOneLineInTheRightMargin) {
 }
 
 TEST(SteleBackground, HorizontalAndBothLayouts) {
-  TBitmap32 layer(300, 250);
+  Bitmap32 layer(300, 250);
   DrawSteleBackground(layer, kSteleHorizontal, 300, kLine, 50, 250);
   // Frame right at 10 + 280 - 30 = 260, bottom at 10 + 230 - 30 = 210;
   // horizontal lines at rows 61, 111, 161, each also crossing the frame's
@@ -63,10 +63,10 @@ TEST(SteleBackground, HorizontalAndBothLayouts) {
 TEST(GridBackground, BorderColumnsAndLayerSettings) {
   const int width = 8 * 100 + 20;
   const int height = 4 * 100 + 20;
-  TBitmap32 layer(width, height);
+  Bitmap32 layer(width, height);
   DrawGridBackground(layer, 4, 8, 100, kLine);
   EXPECT_EQ(layer.MasterAlpha(), 80u);
-  EXPECT_EQ(layer.DrawMode(), TDrawMode::dmBlend);
+  EXPECT_EQ(layer.DrawMode(), DrawMode::Blend);
   EXPECT_EQ(layer.PixelAt(0, 0), 0xFFFFFFFFu);
   EXPECT_EQ(layer.OuterColor(), 0xFFFFFFFFu);
   // Row 35 of the first cell row crosses: the sides (2 pixels each, shared by

@@ -18,13 +18,13 @@ namespace {
 
 using namespace morvelo::testing;
 
-using ShapeCall = std::function<void(TDeviceCanvas&, int dx, int dy)>;
+using ShapeCall = std::function<void(DeviceCanvas&, int dx, int dy)>;
 
 // Draws `shape` with a red pen of `width` and a blue brush over white.
-TBitmap32 Draw(int w, int h, int width, const ShapeCall& shape, int dx, int dy) {
-  TBitmap32 bitmap(w, h);
+Bitmap32 Draw(int w, int h, int width, const ShapeCall& shape, int dx, int dy) {
+  Bitmap32 bitmap(w, h);
   bitmap.FillAll(0xFFFFFFFFu);
-  TDeviceCanvas& dc = bitmap.DeviceCanvas();
+  DeviceCanvas& dc = bitmap.Canvas();
   dc.Pen().SetWidth(width);
   dc.Pen().SetColor(0x0000FF);
   dc.Brush().SetColor(0xFF0000);
@@ -38,32 +38,32 @@ TEST(HostileShapes, PartlyVisibleShapesMatchTheWholeShape) {
     ShapeCall call;
   } shapes[] = {
       {"ellipse",
-       [](TDeviceCanvas& dc, int dx, int dy) { dc.Ellipse(40 + dx, 30 + dy, 360 + dx, 270 + dy); }},
-      {"rectangle", [](TDeviceCanvas& dc, int dx,
+       [](DeviceCanvas& dc, int dx, int dy) { dc.Ellipse(40 + dx, 30 + dy, 360 + dx, 270 + dy); }},
+      {"rectangle", [](DeviceCanvas& dc, int dx,
                        int dy) { dc.Rectangle(40 + dx, 30 + dy, 360 + dx, 270 + dy); }},
       {"round rect",
-       [](TDeviceCanvas& dc, int dx, int dy) {
-         dc.RoundRect(TRect{40 + dx, 30 + dy, 360 + dx, 270 + dy}, 90, 60);
+       [](DeviceCanvas& dc, int dx, int dy) {
+         dc.RoundRect(Rect{40 + dx, 30 + dy, 360 + dx, 270 + dy}, 90, 60);
        }},
       {"pie",
-       [](TDeviceCanvas& dc, int dx, int dy) {
-         dc.Pie(TRect{40 + dx, 30 + dy, 360 + dx, 270 + dy}, TPoint{360 + dx, 30 + dy},
-                TPoint{40 + dx, 270 + dy});
+       [](DeviceCanvas& dc, int dx, int dy) {
+         dc.Pie(Rect{40 + dx, 30 + dy, 360 + dx, 270 + dy}, Point{360 + dx, 30 + dy},
+                Point{40 + dx, 270 + dy});
        }},
       {"chord",
-       [](TDeviceCanvas& dc, int dx, int dy) {
-         dc.Chord(TRect{40 + dx, 30 + dy, 360 + dx, 270 + dy}, TPoint{40 + dx, 30 + dy},
-                  TPoint{360 + dx, 270 + dy});
+       [](DeviceCanvas& dc, int dx, int dy) {
+         dc.Chord(Rect{40 + dx, 30 + dy, 360 + dx, 270 + dy}, Point{40 + dx, 30 + dy},
+                  Point{360 + dx, 270 + dy});
        }},
   };
   // Windows of 80 x 60 over the 400 x 300 picture: across the left edge, the
   // right edge, the bottom edge, inside the fill, and a corner.
-  const TPoint windows[] = {{0, 100}, {320, 120}, {160, 240}, {160, 120}, {320, 240}};
+  const Point windows[] = {{0, 100}, {320, 120}, {160, 240}, {160, 120}, {320, 240}};
   for (const auto& shape : shapes) {
     for (int width : {1, 2, 9, 30}) {
-      const TBitmap32 whole = Draw(400, 300, width, shape.call, 0, 0);
-      for (const TPoint& o : windows) {
-        const TBitmap32 part = Draw(80, 60, width, shape.call, -o.X, -o.Y);
+      const Bitmap32 whole = Draw(400, 300, width, shape.call, 0, 0);
+      for (const Point& o : windows) {
+        const Bitmap32 part = Draw(80, 60, width, shape.call, -o.X, -o.Y);
         int differences = 0;
         for (int y = 0; y < 60; ++y)
           for (int x = 0; x < 80; ++x)
@@ -90,8 +90,8 @@ TEST(HostileShapes, HugeCoursewareEllipseReplays) {
   ASSERT_TRUE(canvas.SetupCanvas(200, 150, 0xFFFFFF).ok());
   ReplaySelection selection;
   ReplayDrawCommands(commands, ReplayTargetOf(canvas, selection));
-  const TBitmap32& ink = canvas.DrawingLayer().Bitmap();
-  const TColor32 pen = ToColor32(PaletteColors[13]);
+  const Bitmap32& ink = canvas.DrawingLayer().Bitmap();
+  const Color32 pen = ToColor32(PaletteColors[13]);
   EXPECT_EQ(ink.PixelAt(99, 75), pen);   // the right end of the outline
   EXPECT_EQ(ink.PixelAt(199, 75), pen);  // 100 pixels out, within half the pen
   EXPECT_EQ(ink.PixelAt(0, 0), pen);     // the far fill is under the wide pen too

@@ -10,10 +10,10 @@
 namespace morvelo {
 namespace {
 
-TBitmap32 Picture(bool opaque) {
-  TBitmap32 picture(40, 24);
+Bitmap32 Picture(bool opaque) {
+  Bitmap32 picture(40, 24);
   picture.FillAll(0xFF3060C0u);
-  picture.FillBlock(TRect{0, 0, 20, 12}, opaque ? 0xFFF0E0D0u : 0x80F0E0D0u);
+  picture.FillBlock(Rect{0, 0, 20, 12}, opaque ? 0xFFF0E0D0u : 0x80F0E0D0u);
   return picture;
 }
 
@@ -63,7 +63,7 @@ TEST(ImageExport, FormatFollowsTheExtension) {
 
 TEST(ImageExport, PngRoundTripsExactlyWithAlphaOnlyWhenNeeded) {
   for (bool opaque : {true, false}) {
-    const TBitmap32 picture = Picture(opaque);
+    const Bitmap32 picture = Picture(opaque);
     auto png = EncodePng(picture);
     ASSERT_TRUE(png.ok());
     int w = 0, h = 0;
@@ -82,7 +82,7 @@ TEST(ImageExport, PngRoundTripsExactlyWithAlphaOnlyWhenNeeded) {
 }
 
 TEST(ImageExport, JpegKeepsTheColoursAndTheSize) {
-  const TBitmap32 picture = Picture(true);
+  const Bitmap32 picture = Picture(true);
   auto jpeg = EncodeJpeg(picture);
   ASSERT_TRUE(jpeg.ok());
   ASSERT_GT(jpeg->size(), 4u);
@@ -97,7 +97,7 @@ TEST(ImageExport, JpegKeepsTheColoursAndTheSize) {
   EXPECT_NEAR(far[0], 0xC0, 4);
   EXPECT_NEAR(far[1], 0x60, 4);
   EXPECT_NEAR(far[2], 0x30, 4);
-  EXPECT_FALSE(EncodeJpeg(TBitmap32()).ok());
+  EXPECT_FALSE(EncodeJpeg(Bitmap32()).ok());
 }
 
 TEST(ImageExport, BmpIsTheWorkFileLayout) {

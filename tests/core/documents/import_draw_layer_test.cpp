@@ -38,7 +38,7 @@ class ReplayTest : public ::testing::Test {
   void Replay(const std::vector<uint8_t>& commands) {
     ReplayDrawCommands(commands, ReplayTargetOf(m_canvas, m_selection));
   }
-  TColor32 At(int x, int y) { return m_canvas.DrawingLayer().Bitmap().PixelAt(x, y); }
+  Color32 At(int x, int y) { return m_canvas.DrawingLayer().Bitmap().PixelAt(x, y); }
   CanvasModel m_canvas;
   ReplaySelection m_selection;
 };
@@ -89,17 +89,17 @@ TEST_F(ReplayTest, ShapesEraserAndRegionClear) {
   // Region mode 2 sets the selection frame; mode 1 clears a rectangle given
   // corner first in any order and resets the frame.
   Replay(Cmd(12, XY(60, 70, {0, 0, 20, 0, 30, 0, 2})));
-  EXPECT_EQ(m_selection.Box, (TRect{20, 30, 60, 70}));
+  EXPECT_EQ(m_selection.Box, (Rect{20, 30, 60, 70}));
   EXPECT_FALSE(m_selection.Visible);
   Replay(Cmd(12, XY(39, 39, {0, 0, 36, 0, 36, 0, 1})));
   EXPECT_EQ(At(37, 37), 0u);
-  EXPECT_EQ(m_selection.Box, TRect{});
+  EXPECT_EQ(m_selection.Box, Rect{});
   Replay(Cmd(12, XY(0, 0, {0, 0, 0, 0, 0, 0, 0})));  // mode 0: everything
   EXPECT_EQ(At(20, 20), 0u);
 }
 
 TEST_F(ReplayTest, FloatingPieceIsLiftedAndDroppedElsewhere) {
-  m_canvas.DrawingLayer().Bitmap().FillBlock(TRect{0, 0, 10, 10}, 0xFF112233u);
+  m_canvas.DrawingLayer().Bitmap().FillBlock(Rect{0, 0, 10, 10}, 0xFF112233u);
   auto floating = [](int l, int t, int r, int b, uint8_t mode) {
     std::vector<uint8_t> p = {0, 0};
     for (int v : {l, t, r, b}) Append32(p, uint32_t(v));
@@ -134,7 +134,7 @@ TEST(ImportPage, BuildsThePageCanvasAndReplaysItsCommands) {
   EXPECT_EQ(imported->Header.GridColor, PaletteColors[39]);
   EXPECT_EQ(imported->Header.FormatMark, 0);
   EXPECT_EQ(canvas.DrawingLayer().Bitmap().PixelAt(10, 1), ToColor32(PaletteColors[13]));
-  const TBitmap32 picture = RenderCanvasPicture(canvas);
+  const Bitmap32 picture = RenderCanvasPicture(canvas);
   EXPECT_EQ(picture.PixelAt(10, 1), ToColor32(PaletteColors[13]));
   EXPECT_EQ(picture.PixelAt(10, 10), ToColor32(PaletteColors[39]));
 }

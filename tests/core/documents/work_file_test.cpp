@@ -30,10 +30,10 @@ std::vector<uint8_t> PlainUnpack(const std::vector<uint8_t>& packed) {
   return out;
 }
 
-TBitmap32 SmallPicture(int w, int h) {
-  TBitmap32 picture(w, h);
+Bitmap32 SmallPicture(int w, int h) {
+  Bitmap32 picture(w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) picture.SetPixelUnchecked(x, y, Color32(x * 10, y * 20, 7));
+    for (int x = 0; x < w; ++x) picture.SetPixelUnchecked(x, y, MakeColor32(x * 10, y * 20, 7));
   return picture;
 }
 
@@ -67,7 +67,7 @@ class WorkFileTest : public ::testing::Test {
 };
 
 TEST_F(WorkFileTest, SavedFileIsPlainZlibOfTheHeaderAndA32BitBmp) {
-  const TBitmap32 picture = SmallPicture(5, 3);
+  const Bitmap32 picture = SmallPicture(5, 3);
   ASSERT_TRUE(SaveWorkFile(Path("a.vnlf"), GridHeader(), "ab", 0x00102030, picture).ok());
   std::ifstream in(Path("a.vnlf"), std::ios::binary);
   const std::vector<uint8_t> packed((std::istreambuf_iterator<char>(in)), {});
@@ -114,7 +114,7 @@ TEST_F(WorkFileTest, GridWorkReopensAsItsDerivedCanvasWithItsName) {
   // 50 two-byte characters: exactly the 100-byte field, no terminator.
   std::string name;
   for (int i = 0; i < 50; ++i) name += "书";
-  const TBitmap32 picture = SmallPicture(820, 420);
+  const Bitmap32 picture = SmallPicture(820, 420);
   ASSERT_TRUE(SaveWorkFile(Path("grid.vnlf"), GridHeader(), name, 0xFFFFFF, picture).ok());
   auto work = OpenWorkFile(Path("grid.vnlf"));
   ASSERT_TRUE(work.ok()) << work.error().message;
@@ -130,7 +130,7 @@ TEST_F(WorkFileTest, GridWorkReopensAsItsDerivedCanvasWithItsName) {
   EXPECT_EQ(canvas.BackgroundLayer().Bitmap().MasterAlpha(), 80u);  // the grid was redrawn
   EXPECT_EQ(canvas.DrawingLayer().Bitmap().PixelAt(3, 2), picture.PixelAt(3, 2));
   EXPECT_EQ(canvas.DrawingLayer().Bitmap().OuterColor(), picture.PixelAt(0, 0));
-  EXPECT_EQ(canvas.DrawingLayer().Bitmap().DrawMode(), TDrawMode::dmBlend);
+  EXPECT_EQ(canvas.DrawingLayer().Bitmap().DrawMode(), DrawMode::Blend);
 }
 
 TEST_F(WorkFileTest, ModeZeroReopensPlainAndSavesAsOne) {

@@ -8,7 +8,7 @@ namespace {
 TEST(CanvasModelTest, SetupBuildsFourLayersInOrderWithTheirModes) {
   CanvasModel canvas;
   ASSERT_TRUE(canvas.SetupCanvas(30, 20, 0x00FF00).ok());
-  TImage32& view = canvas.View();
+  CanvasViewModel& view = canvas.View();
   EXPECT_EQ(view.Width(), 30);
   EXPECT_EQ(view.Bitmap().Width(), 30);
   EXPECT_EQ(view.Bitmap().PixelAt(29, 19), 0xFF00FF00u);
@@ -20,23 +20,23 @@ TEST(CanvasModelTest, SetupBuildsFourLayersInOrderWithTheirModes) {
 
   struct Expect {
     const char* name;
-    TBitmapLayer& layer;
-    TDrawMode mode;
-    TColor32 pixel;
-    TColor32 outer;
+    BitmapLayer& layer;
+    DrawMode mode;
+    Color32 pixel;
+    Color32 outer;
     bool shown;
     int width;
   };
   const Expect layers[] = {
-      {"background", canvas.BackgroundLayer(), TDrawMode::dmBlend, 0, 0, true, 30},
-      {"drawing", canvas.DrawingLayer(), TDrawMode::dmBlend, 0, 0, true, 30},
-      {"preview", canvas.PreviewLayer(), TDrawMode::dmTransparent, 0xFF000000u, 0xFF000000u, false,
+      {"background", canvas.BackgroundLayer(), DrawMode::Blend, 0, 0, true, 30},
+      {"drawing", canvas.DrawingLayer(), DrawMode::Blend, 0, 0, true, 30},
+      {"preview", canvas.PreviewLayer(), DrawMode::Transparent, 0xFF000000u, 0xFF000000u, false,
        30},
-      {"floating", canvas.FloatingLayer(), TDrawMode::dmTransparent, 0, 0, false, 0},
+      {"floating", canvas.FloatingLayer(), DrawMode::Transparent, 0, 0, false, 0},
   };
   for (const Expect& e : layers) {
     SCOPED_TRACE(e.name);
-    const TBitmap32& b = e.layer.Bitmap();
+    const Bitmap32& b = e.layer.Bitmap();
     EXPECT_EQ(b.DrawMode(), e.mode);
     EXPECT_EQ(b.OuterColor(), e.outer);
     EXPECT_EQ(e.layer.Shown(), e.shown);
@@ -46,8 +46,8 @@ TEST(CanvasModelTest, SetupBuildsFourLayersInOrderWithTheirModes) {
     }
   }
   // The view shows the plain canvas colour.
-  TBitmap32 flat(30, 20);
-  view.PaintViewTo(flat, TRect{0, 0, 30, 20});
+  Bitmap32 flat(30, 20);
+  view.PaintViewTo(flat, Rect{0, 0, 30, 20});
   EXPECT_EQ(flat.PixelAt(10, 10), 0xFF00FF00u);
 }
 
@@ -70,8 +70,8 @@ TEST(CanvasModelTest, SizesBelowOneBecomeOneAndTooLargeIsRefused) {
 TEST(CanvasModelTest, ClearDrawingUsesTheOuterColourAndKeepsTheBackground) {
   CanvasModel canvas;
   ASSERT_TRUE(canvas.SetupCanvas(20, 20, 0xFFFFFF).ok());
-  canvas.BackgroundLayer().Bitmap().FillBlock(TRect{0, 5, 20, 6}, 0xFFFF0000u);
-  TBitmap32& drawing = canvas.DrawingLayer().Bitmap();
+  canvas.BackgroundLayer().Bitmap().FillBlock(Rect{0, 5, 20, 6}, 0xFFFF0000u);
+  Bitmap32& drawing = canvas.DrawingLayer().Bitmap();
   drawing.FillAll(0xFF00FF00u);
   canvas.ClearDrawing();
   EXPECT_EQ(drawing.PixelAt(7, 7), 0u);

@@ -14,13 +14,13 @@ class FakeHost : public DrawingHost {
  public:
   void SetCanvasCursor(CanvasCursor c) override { cursor = c; }
   void FocusCanvas() override { ++focus_calls; }
-  void ShowSelectionBox(const TRect& box) override {
+  void ShowSelectionBox(const Rect& box) override {
     selection_box = box;
     selection_shown = true;
   }
   void HideSelectionBox() override { selection_shown = false; }
 
-  void ShowTextPanel(TPoint at, TColor background, TColor font_color, int point_size,
+  void ShowTextPanel(Point at, ColorRef background, ColorRef font_color, int point_size,
                      bool reset_size) override {
     panel_at = at;
     panel_background = background;
@@ -31,7 +31,7 @@ class FakeHost : public DrawingHost {
   }
   void HideTextPanel() override { panel_shown = false; }
   bool TextPanelVisible() const override { return panel_shown; }
-  TPoint TextPanelPosition() const override { return panel_at; }
+  Point TextPanelPosition() const override { return panel_at; }
   std::vector<std::string> TextPanelLines() const override { return lines; }
   TextPanelFont TextPanelFontInfo() const override { return font; }
   void ClearTextPanel() override { lines.clear(); }
@@ -46,22 +46,22 @@ class FakeHost : public DrawingHost {
   bool ShadowChecked() const override { return shadow; }
   bool TextInputHasFocus() const override { return text_focus; }
   void PenSizeGlyphChanged(int pen_size) override { glyph_size = pen_size; }
-  void ColorSamplesChanged(TColor color) override { sample_color = color; }
-  void ShowPointerPosition(int x, int y) override { pointer = TPoint{x, y}; }
+  void ColorSamplesChanged(ColorRef color) override { sample_color = color; }
+  void ShowPointerPosition(int x, int y) override { pointer = Point{x, y}; }
   void StoreSetting(const std::string& key, const std::string& value) override {
     settings[key] = value;
   }
   void OfferDriverDownload() override { ++download_offers; }
   void ScrollCanvasBy(int pixels) override { scrolled += pixels; }
   void ScrollCanvasLines(int n) override { scrolled_lines += n; }
-  TColor ResolveColor(TColor color) const override { return color < 0 ? window_color : color; }
+  ColorRef ResolveColor(ColorRef color) const override { return color < 0 ? window_color : color; }
 
   CanvasCursor cursor = CanvasCursor::Default;
   int focus_calls = 0;
-  TRect selection_box;
+  Rect selection_box;
   bool selection_shown = false;
-  TPoint panel_at;
-  TColor panel_background = 0;
+  Point panel_at;
+  ColorRef panel_background = 0;
   bool panel_reset = false;
   bool panel_shown = false;
   std::vector<std::string> lines;
@@ -73,13 +73,13 @@ class FakeHost : public DrawingHost {
   bool shadow = false;
   bool text_focus = false;
   int glyph_size = 0;
-  TColor sample_color = -1;
-  TPoint pointer;
+  ColorRef sample_color = -1;
+  Point pointer;
   std::map<std::string, std::string> settings;
   int download_offers = 0;
   int scrolled = 0;
   int scrolled_lines = 0;
-  TColor window_color = 0xFFFFFF;
+  ColorRef window_color = 0xFFFFFF;
 };
 
 // A tablet whose driver answers as the test says.

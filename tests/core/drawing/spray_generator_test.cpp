@@ -30,7 +30,7 @@ TEST(SprayRandomTest, EverySprayLandsAtMostElevenDotsWithinFive) {
     for (int spray = 0; spray < 200; ++spray) {
       const auto dots = SprayOffsets(10, random);
       ASSERT_LE(dots.size(), 11u);
-      for (const TPoint& d : dots) {
+      for (const Point& d : dots) {
         EXPECT_LE(std::abs(d.X), 5);
         EXPECT_LE(std::abs(d.Y), 5);
         EXPECT_LT(d.X * d.X + d.Y * d.Y, 36);

@@ -10,17 +10,17 @@ namespace morvelo {
 namespace {
 
 // Every byte of text is a solid 6 x 10 block; lines are 12 pixels high.
-class BlockRasterizer : public TTextRasterizer {
+class BlockRasterizer : public TextRasterizer {
  public:
-  TTextMask RenderLine(const TFont&, std::string_view utf8) const override {
-    TTextMask mask;
+  TextMask RenderLine(const Font&, std::string_view utf8) const override {
+    TextMask mask;
     mask.Width = 6 * int(utf8.size());
     mask.Height = 10;
     mask.Coverage.assign(size_t(mask.Width) * 10, 255);
     return mask;
   }
-  TTextExtent MeasureLine(const TFont&, std::string_view utf8) const override {
-    return TTextExtent{6 * int(utf8.size()), 12};
+  TextExtent MeasureLine(const Font&, std::string_view utf8) const override {
+    return TextExtent{6 * int(utf8.size()), 12};
   }
 };
 
@@ -32,21 +32,21 @@ class TextCommitTest : public ::testing::Test {
   }
   void TearDown() override { SetTextRasterizer(m_previous); }
 
-  TColor32 Px(int x, int y) { return canvas.DrawingLayer().Bitmap().PixelAt(x, y); }
+  Color32 Px(int x, int y) { return canvas.DrawingLayer().Bitmap().PixelAt(x, y); }
 
   CanvasModel canvas;
   FakeHost host;
   ToolController ctl{canvas, host};
 
  private:
-  std::shared_ptr<TTextRasterizer> m_previous;
+  std::shared_ptr<TextRasterizer> m_previous;
 };
 
 TEST_F(TextCommitTest, PressOpensThePanelInTheInverseCanvasColour) {
   ctl.ButtonTextClick();
-  ctl.PaintBoxMouseDown(TMouseButton::mbLeft, 10, 5);
+  ctl.PaintBoxMouseDown(MouseButton::Left, 10, 5);
   EXPECT_TRUE(host.panel_shown);
-  EXPECT_EQ(host.panel_at, (TPoint{10, 5}));
+  EXPECT_EQ(host.panel_at, (Point{10, 5}));
   EXPECT_EQ(host.panel_background, 0xFFFFFF);
   EXPECT_EQ(host.font.Color, 0);
   EXPECT_EQ(host.font.PointSize, 11);
@@ -55,22 +55,22 @@ TEST_F(TextCommitTest, PressOpensThePanelInTheInverseCanvasColour) {
   ASSERT_TRUE(canvas.SetupCanvas(60, 60, int32_t(0xFF000005)).ok());
   host.window_color = 0x808080;
   host.lines = {"kept"};
-  ctl.PaintBoxMouseDown(TMouseButton::mbLeft, 20, 6);
+  ctl.PaintBoxMouseDown(MouseButton::Left, 20, 6);
   EXPECT_EQ(host.font.Color, 0x7F7F7F);
   EXPECT_FALSE(host.panel_reset);
 }
 
 TEST_F(TextCommitTest, OkDrawsLinesAtEachLineHeightAndEmptyLinesKeepTheirPlace) {
   ctl.ButtonTextClick();
-  ctl.PaintBoxMouseDown(TMouseButton::mbLeft, 10, 5);
-  ctl.PaintBoxMouseUp(TMouseButton::mbLeft, 10, 5);
+  ctl.PaintBoxMouseDown(MouseButton::Left, 10, 5);
+  ctl.PaintBoxMouseUp(MouseButton::Left, 10, 5);
   host.lines = {"a", "", "bb"};
-  host.panel_at = TPoint{10, 5};  // the user may have dragged it
+  host.panel_at = Point{10, 5};  // the user may have dragged it
   ctl.ButtonOkClick();
   EXPECT_FALSE(host.panel_shown);
   EXPECT_TRUE(host.lines.empty());
-  EXPECT_EQ(ctl.State().Tool, TTool::Pointer);
-  const TColor32 ink = 0xFF010000u;  // black plus one
+  EXPECT_EQ(ctl.State().Tool, ToolKind::Pointer);
+  const Color32 ink = 0xFF010000u;  // black plus one
   // Line 1 at y = 7, the empty line 2 at 19 draws nothing, line 3 at 31.
   EXPECT_EQ(Px(12, 7), ink);
   EXPECT_EQ(Px(17, 16), ink);
@@ -84,7 +84,7 @@ TEST_F(TextCommitTest, OkDrawsLinesAtEachLineHeightAndEmptyLinesKeepTheirPlace) 
 
 TEST_F(TextCommitTest, InkColourRule) {
   struct Case {
-    TColor font, canvas, want;
+    ColorRef font, canvas, want;
   };
   const Case cases[] = {
       {0x000000, 0xFFFFFF, 0x000001},  // inverse of white: black plus one
@@ -97,23 +97,23 @@ TEST_F(TextCommitTest, InkColourRule) {
 
 TEST_F(TextCommitTest, ToolChangeCommitsAndBlankTextOnlyCloses) {
   ctl.ButtonTextClick();
-  ctl.PaintBoxMouseDown(TMouseButton::mbLeft, 0, 0);
+  ctl.PaintBoxMouseDown(MouseButton::Left, 0, 0);
   host.lines = {"  ", ""};
   ctl.Button_QClick();
   EXPECT_FALSE(host.panel_shown);
   EXPECT_EQ(Px(2, 2), 0u);
 
   ctl.ButtonTextClick();
-  ctl.PaintBoxMouseDown(TMouseButton::mbLeft, 0, 0);
+  ctl.PaintBoxMouseDown(MouseButton::Left, 0, 0);
   host.lines = {"x"};
   ctl.SpeedButton7Click();
   EXPECT_EQ(Px(2, 2), 0xFF010000u);
-  EXPECT_EQ(ctl.State().Tool, TTool::Rectangle);
+  EXPECT_EQ(ctl.State().Tool, ToolKind::Rectangle);
 
   // Cancel keeps the text for the next opening, and OK after the pointer
   // commits nothing.
   ctl.ButtonTextClick();
-  ctl.PaintBoxMouseDown(TMouseButton::mbLeft, 30, 30);
+  ctl.PaintBoxMouseDown(MouseButton::Left, 30, 30);
   host.lines = {"y"};
   ctl.ButtonCancelClick();
   EXPECT_FALSE(host.panel_shown);

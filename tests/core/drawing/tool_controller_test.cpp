@@ -12,38 +12,38 @@
 namespace morvelo {
 namespace {
 
-constexpr TColor kBlue = 0xFF0000;  // TColor: blue in bits 16-23
-constexpr TColor32 kBlue32 = 0xFF0000FF;
-constexpr TColor32 kGreen32 = 0xFF00FF00;
+constexpr ColorRef kBlue = 0xFF0000;  // ColorRef: blue in bits 16-23
+constexpr Color32 kBlue32 = 0xFF0000FF;
+constexpr Color32 kGreen32 = 0xFF00FF00;
 
 class ToolControllerTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(canvas.SetupCanvas(80, 60, 0xFFFFFF).ok()); }
 
-  TBitmap32& Drawing() { return canvas.DrawingLayer().Bitmap(); }
-  TColor32 Px(int x, int y) { return Drawing().PixelAt(x, y); }
+  Bitmap32& Drawing() { return canvas.DrawingLayer().Bitmap(); }
+  Color32 Px(int x, int y) { return Drawing().PixelAt(x, y); }
 
   // A left-button drag through `points`: press at the first, moves to the
   // rest, release at the last.
-  void Drag(std::initializer_list<TPoint> points) {
+  void Drag(std::initializer_list<Point> points) {
     auto it = points.begin();
-    ctl.ViewMouseDown(TMouseButton::mbLeft, it->X, it->Y);
-    TPoint last = *it;
+    ctl.ViewMouseDown(MouseButton::Left, it->X, it->Y);
+    Point last = *it;
     for (++it; it != points.end(); ++it) {
       ctl.ViewMouseMove(it->X, it->Y);
       last = *it;
     }
-    ctl.ViewMouseUp(TMouseButton::mbLeft, last.X, last.Y);
+    ctl.ViewMouseUp(MouseButton::Left, last.X, last.Y);
   }
 
-  int CountWhere(const TBitmap32& b, const std::function<bool(TColor32)>& pred) {
+  int CountWhere(const Bitmap32& b, const std::function<bool(Color32)>& pred) {
     int n = 0;
     for (int y = 0; y < b.Height(); ++y)
       for (int x = 0; x < b.Width(); ++x) n += pred(b.PixelAt(x, y)) ? 1 : 0;
     return n;
   }
 
-  bool SameBitmaps(const TBitmap32& a, const TBitmap32& b) {
+  bool SameBitmaps(const Bitmap32& a, const Bitmap32& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
     for (int y = 0; y < a.Height(); ++y)
       for (int x = 0; x < a.Width(); ++x)
@@ -64,7 +64,7 @@ TEST_F(ToolControllerTest, ToolButtonsSetToolDivisorSizeKindCursorAndTablet) {
   struct Row {
     const char* name;
     void (ToolController::*click)();
-    TTool tool;
+    ToolKind tool;
     uint16_t divisor;
     int pen_size;  // -1: unchanged (stays 5)
     uint8_t brush_kind;
@@ -72,35 +72,36 @@ TEST_F(ToolControllerTest, ToolButtonsSetToolDivisorSizeKindCursorAndTablet) {
     bool tablet_enabled;
   };
   const Row rows[] = {
-      {"pointer", &ToolController::ButtonDefaultClick, TTool::Pointer, 2047, -1, 0,
+      {"pointer", &ToolController::ButtonDefaultClick, ToolKind::Pointer, 2047, -1, 0,
        CanvasCursor::Default, false},
-      {"pencil", &ToolController::Button_QClick, TTool::Pen, 2047, -1, 0, CanvasCursor::Pen, false},
-      {"fountain", &ToolController::Button_GClick, TTool::Pen, 680, 2, 3, CanvasCursor::FountainPen,
-       true},
-      {"brush medium", &ToolController::Button_MClick, TTool::Pen, 100, 1, 1,
+      {"pencil", &ToolController::Button_QClick, ToolKind::Pen, 2047, -1, 0, CanvasCursor::Pen,
+       false},
+      {"fountain", &ToolController::Button_GClick, ToolKind::Pen, 680, 2, 3,
+       CanvasCursor::FountainPen, true},
+      {"brush medium", &ToolController::Button_MClick, ToolKind::Pen, 100, 1, 1,
        CanvasCursor::BrushPen, true},
-      {"brush small", &ToolController::SpeedButton28Click, TTool::Pen, 200, 1, 2,
+      {"brush small", &ToolController::SpeedButton28Click, ToolKind::Pen, 200, 1, 2,
        CanvasCursor::BrushPen, true},
-      {"airbrush", &ToolController::SpeedButton9Click, TTool::Airbrush, 2047, -1, 0,
+      {"airbrush", &ToolController::SpeedButton9Click, ToolKind::Airbrush, 2047, -1, 0,
        CanvasCursor::Pen, false},
-      {"eraser", &ToolController::Button_EClick, TTool::Eraser, 2047, -1, 0, CanvasCursor::Eraser,
-       false},
-      {"area clear", &ToolController::SpeedButton22Click, TTool::Eraser, 2047, -1, 0,
+      {"eraser", &ToolController::Button_EClick, ToolKind::Eraser, 2047, -1, 0,
        CanvasCursor::Eraser, false},
-      {"area move", &ToolController::SpeedButton11Click, TTool::AreaMove, 2047, -1, 0,
+      {"area clear", &ToolController::SpeedButton22Click, ToolKind::Eraser, 2047, -1, 0,
+       CanvasCursor::Eraser, false},
+      {"area move", &ToolController::SpeedButton11Click, ToolKind::AreaMove, 2047, -1, 0,
        CanvasCursor::Cross, false},
-      {"colour fill", &ToolController::SpeedButton4Click, TTool::ColorFill, 2047, -1, 0,
+      {"colour fill", &ToolController::SpeedButton4Click, ToolKind::ColorFill, 2047, -1, 0,
        CanvasCursor::ColorFill, false},
-      {"dashed line", &ToolController::SpeedButton13Click, TTool::Line, 2047, -1, 0,
+      {"dashed line", &ToolController::SpeedButton13Click, ToolKind::Line, 2047, -1, 0,
        CanvasCursor::Cross, false},
-      {"vertical line", &ToolController::actStraightLine2_1Execute, TTool::Line, 2047, -1, 0,
+      {"vertical line", &ToolController::actStraightLine2_1Execute, ToolKind::Line, 2047, -1, 0,
        CanvasCursor::Cross, false},
-      {"rectangle", &ToolController::SpeedButton7Click, TTool::Rectangle, 2047, -1, 0,
+      {"rectangle", &ToolController::SpeedButton7Click, ToolKind::Rectangle, 2047, -1, 0,
        CanvasCursor::Cross, false},
-      {"circle", &ToolController::SpeedButton8Click, TTool::Circle, 2047, -1, 0,
+      {"circle", &ToolController::SpeedButton8Click, ToolKind::Circle, 2047, -1, 0,
        CanvasCursor::Cross, false},
-      {"text", &ToolController::ButtonTextClick, TTool::Text, 2047, -1, 0, CanvasCursor::TextBeam,
-       false},
+      {"text", &ToolController::ButtonTextClick, ToolKind::Text, 2047, -1, 0,
+       CanvasCursor::TextBeam, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -147,13 +148,13 @@ TEST_F(ToolControllerTest, ButtonsSetTheirVariantsAndEraserSizes) {
 TEST_F(ToolControllerTest, ShortcutKeys) {
   ctl.FormKeyPress(U'2');
   EXPECT_EQ(ctl.State().PenSize, 2);
-  EXPECT_EQ(ctl.State().Tool, TTool::Pen);
+  EXPECT_EQ(ctl.State().Tool, ToolKind::Pen);
   EXPECT_EQ(ctl.State().PressureDivisor, kDivisorPencil);
   EXPECT_EQ(host.glyph_size, 2);
   EXPECT_EQ(host.settings["Varo2ToolsPenSize"], "2");
 
   ctl.FormKeyPress(U'e');
-  EXPECT_EQ(ctl.State().Tool, TTool::Eraser);
+  EXPECT_EQ(ctl.State().Tool, ToolKind::Eraser);
   ctl.FormKeyPress(U'm');
   EXPECT_EQ(ctl.State().PressureDivisor, kDivisorBrushMedium);
   ctl.FormKeyPress(U'q');
@@ -173,7 +174,7 @@ TEST_F(ToolControllerTest, ShortcutsAreIgnoredWhileTypingText) {
   host.lines = {"abc 1"};
   host.text_focus = true;
   for (char32_t ch : {U'a', U'e', U'g', U'm', U'q', U'1'}) ctl.FormKeyPress(ch);
-  EXPECT_EQ(ctl.State().Tool, TTool::Text);
+  EXPECT_EQ(ctl.State().Tool, ToolKind::Text);
   EXPECT_EQ(ctl.State().PenSize, 2);
   EXPECT_EQ(host.lines.size(), 1u);  // nothing committed
 }
@@ -194,7 +195,7 @@ TEST_F(ToolControllerTest, PressAloneDrawsNothingAndBlackBecomesRedOne) {
   ctl.Button_QClick();
   ctl.State().CurrentColor = 0;
   Drag({{10, 10}});
-  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c != 0; }), 0);
+  EXPECT_EQ(CountWhere(Drawing(), [](Color32 c) { return c != 0; }), 0);
   EXPECT_EQ(ctl.State().CurrentColor, 1);
   Drag({{10, 10}, {30, 10}});
   EXPECT_EQ(Px(20, 10), 0xFF010000u);
@@ -220,10 +221,10 @@ TEST_F(ToolControllerTest, PencilAddsAHardLineOnlyUpToWidthTwo) {
     ctl.State().PenSize = uint8_t(size);
     Drag({{5, 7}, {40, 30}});
 
-    TBitmap32 want(80, 60);
-    TLine32 line;
-    line.SetLineEndStyle(TLineEndStyle::Round);
-    const TFixedPoint pts[] = {FixedPoint(5, 7), FixedPoint(40, 30)};
+    Bitmap32 want(80, 60);
+    WideLine line;
+    line.SetEndStyle(LineEndStyle::Round);
+    const FixedPoint pts[] = {MakeFixedPoint(5, 7), MakeFixedPoint(40, 30)};
     line.SetLinePoints(pts);
     line.DrawWideLine(&want, kBlue32, float(size), 0);
     if (size == 2) want.PlotLine(5, 7, 40, 30, kBlue32);
@@ -236,7 +237,7 @@ TEST_F(ToolControllerTest, FountainPenAddsPressureWidth) {
   TabletPacket packet;
   packet.Buttons = 1;
   packet.NormalPressure = 1400;
-  ctl.ViewMouseDown(TMouseButton::mbLeft, 5, 30);
+  ctl.ViewMouseDown(MouseButton::Left, 5, 30);
   ctl.HandleTabletPacket(packet);
   EXPECT_EQ(ctl.State().PressureWidth, 2);
   ctl.ViewMouseMove(60, 30);
@@ -264,12 +265,12 @@ TEST_F(ToolControllerTest, BrushSegmentStepsFiveWidthsAndShadow) {
     EXPECT_FLOAT_EQ(ctl.State().LastY, 30);
     EXPECT_FLOAT_EQ(ctl.State().LastWidth, 12);
 
-    TBitmap32 want(80, 60);
-    TLine32 line;
-    line.SetLineEndStyle(TLineEndStyle::Round);
+    Bitmap32 want(80, 60);
+    WideLine line;
+    line.SetEndStyle(LineEndStyle::Round);
     float x0 = 10, y0 = 20;
     for (int i = 0; i < 5; ++i) {
-      const TFixedPoint pts[] = {FixedPoint(x0, y0), FixedPoint(x0 + 10, y0 + 2)};
+      const FixedPoint pts[] = {MakeFixedPoint(x0, y0), MakeFixedPoint(x0 + 10, y0 + 2)};
       line.SetLinePoints(pts);
       line.DrawWideLine(&want, kBlue32, 2.0f + float(i) * 2.0f, 0);
       if (shadow) {
@@ -283,7 +284,7 @@ TEST_F(ToolControllerTest, BrushSegmentStepsFiveWidthsAndShadow) {
     }
     EXPECT_TRUE(SameBitmaps(Drawing(), want));
     // The shadow adds faded outlines beyond the plain stroke.
-    const int inked = CountWhere(Drawing(), [](TColor32 c) { return c != 0; });
+    const int inked = CountWhere(Drawing(), [](Color32 c) { return c != 0; });
     if (shadow) {
       EXPECT_GT(inked, plain_inked);
     } else {
@@ -296,11 +297,11 @@ TEST_F(ToolControllerTest, AirbrushWritesAtMostElevenPixelsNearThePointer) {
   ctl.SpeedButton9Click();
   ctl.FixSpraySeed(99);
   SprayRandom mirror(99);
-  ctl.ViewMouseDown(TMouseButton::mbLeft, 40, 30);
+  ctl.ViewMouseDown(MouseButton::Left, 40, 30);
   ctl.ViewMouseMove(40, 30);
   const auto offsets = SprayOffsets(10, mirror);
   std::set<std::pair<int, int>> want;
-  for (const TPoint& d : offsets) want.insert({40 + d.X, 30 + d.Y});
+  for (const Point& d : offsets) want.insert({40 + d.X, 30 + d.Y});
   std::set<std::pair<int, int>> got;
   for (int y = 0; y < 60; ++y)
     for (int x = 0; x < 80; ++x)
@@ -322,17 +323,17 @@ TEST_F(ToolControllerTest, LinePreviewIsXorAndCommitIsOpaqueInk) {
   ctl.actStraightLine1_1Execute();
   ctl.State().PenSize = 1;
   ctl.State().CurrentColor = 0;
-  Drawing().FillBlock(TRect{0, 0, 80, 60}, 0x80FFFFFF);  // semi-transparent ink beneath
-  ctl.ViewMouseDown(TMouseButton::mbLeft, 10, 10);
+  Drawing().FillBlock(Rect{0, 0, 80, 60}, 0x80FFFFFF);  // semi-transparent ink beneath
+  ctl.ViewMouseDown(MouseButton::Left, 10, 10);
   ctl.ViewMouseMove(50, 10);
-  TBitmap32& preview = canvas.PreviewLayer().Bitmap();
+  Bitmap32& preview = canvas.PreviewLayer().Bitmap();
   EXPECT_TRUE(canvas.PreviewLayer().Shown());
   EXPECT_EQ(preview.PixelAt(30, 10), 0xFF010000u);
   ctl.ViewMouseMove(30, 10);
   // The first preview is erased by drawing it again.
   EXPECT_EQ(preview.PixelAt(40, 10), 0xFF000000u);
   EXPECT_EQ(preview.PixelAt(20, 10), 0xFF010000u);
-  ctl.ViewMouseUp(TMouseButton::mbLeft, 30, 10);
+  ctl.ViewMouseUp(MouseButton::Left, 30, 10);
   EXPECT_FALSE(canvas.PreviewLayer().Shown());
   EXPECT_EQ(preview.PixelAt(20, 10), 0xFF000000u);
   for (int x = 10; x < 30; ++x) EXPECT_EQ(Px(x, 10), 0xFF010000u) << x;
@@ -345,21 +346,21 @@ TEST_F(ToolControllerTest, VerticalAndHorizontalLinesIgnoreTheOtherCoordinate) {
   ctl.actStraightLine2_1Execute();
   Drag({{10, 10}, {50, 80 - 30}});
   for (int y = 10; y < 50; ++y) EXPECT_EQ(Px(10, y), kBlue32) << y;
-  EXPECT_EQ(ctl.State().LastEndPoint, (TPoint{10, 50}));
-  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c != 0; }), 40);
+  EXPECT_EQ(ctl.State().LastEndPoint, (Point{10, 50}));
+  EXPECT_EQ(CountWhere(Drawing(), [](Color32 c) { return c != 0; }), 40);
 
   ASSERT_TRUE(canvas.SetupCanvas(80, 60, 0xFFFFFF).ok());
   ctl.actStraightLine3_1Execute();
   Drag({{10, 10}, {50, 40}});
   for (int x = 10; x < 50; ++x) EXPECT_EQ(Px(x, 10), kBlue32) << x;
-  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c != 0; }), 40);
+  EXPECT_EQ(CountWhere(Drawing(), [](Color32 c) { return c != 0; }), 40);
 }
 
 TEST_F(ToolControllerTest, DashedLineLeavesGaps) {
   ctl.SpeedButton13Click();
   ctl.State().PenSize = 2;
   Drag({{5, 30}, {75, 30}});
-  const int inked = CountWhere(Drawing(), [](TColor32 c) { return c == kBlue32; });
+  const int inked = CountWhere(Drawing(), [](Color32 c) { return c == kBlue32; });
   EXPECT_GT(inked, 10);
   int gaps = 0;
   for (int x = 5; x < 75; ++x) gaps += Px(x, 30) == 0 ? 1 : 0;
@@ -373,9 +374,9 @@ TEST_F(ToolControllerTest, EraserWipesTwentyPixelSquares) {
   Drawing().FillAll(kGreen32);
   ctl.Button_EClick();
   Drag({{10, 10}});
-  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c == 0; }), 0);
+  EXPECT_EQ(CountWhere(Drawing(), [](Color32 c) { return c == 0; }), 0);
   Drag({{10, 10}, {30, 20}});
-  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c == 0; }), 400);
+  EXPECT_EQ(CountWhere(Drawing(), [](Color32 c) { return c == 0; }), 400);
   EXPECT_EQ(Px(30, 20), 0u);
   EXPECT_EQ(Px(49, 39), 0u);
   EXPECT_EQ(Px(50, 39), kGreen32);
@@ -385,13 +386,13 @@ TEST_F(ToolControllerTest, EraserWipesTwentyPixelSquares) {
 TEST_F(ToolControllerTest, AreaClearWipesTheNormalisedRectangle) {
   Drawing().FillAll(kGreen32);
   ctl.SpeedButton22Click();
-  ctl.ViewMouseDown(TMouseButton::mbLeft, 50, 40);
+  ctl.ViewMouseDown(MouseButton::Left, 50, 40);
   ctl.ViewMouseMove(10, 20);
   EXPECT_TRUE(host.selection_shown);
-  EXPECT_EQ(host.selection_box, (TRect{10, 20, 50, 40}));
-  ctl.ViewMouseUp(TMouseButton::mbLeft, 10, 20);
+  EXPECT_EQ(host.selection_box, (Rect{10, 20, 50, 40}));
+  ctl.ViewMouseUp(MouseButton::Left, 10, 20);
   EXPECT_FALSE(host.selection_shown);
-  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c == 0; }), 40 * 20);
+  EXPECT_EQ(CountWhere(Drawing(), [](Color32 c) { return c == 0; }), 40 * 20);
   EXPECT_EQ(Px(10, 20), 0u);
   EXPECT_EQ(Px(49, 39), 0u);
   EXPECT_EQ(Px(50, 39), kGreen32);
@@ -401,20 +402,20 @@ TEST_F(ToolControllerTest, AreaClearWipesTheNormalisedRectangle) {
 TEST_F(ToolControllerTest, AreaMoveLiftsWipesMovesAndStamps) {
   // Ink: a 10 x 10 blue block with one empty pixel, and green ink where the
   // piece will land.
-  Drawing().FillBlock(TRect{10, 10, 20, 20}, kBlue32);
-  Drawing().FillBlock(TRect{15, 15, 16, 16}, 0);
-  Drawing().FillBlock(TRect{40, 10, 50, 20}, kGreen32);
+  Drawing().FillBlock(Rect{10, 10, 20, 20}, kBlue32);
+  Drawing().FillBlock(Rect{15, 15, 16, 16}, 0);
+  Drawing().FillBlock(Rect{40, 10, 50, 20}, kGreen32);
   ctl.SpeedButton11Click();
   Drag({{10, 10}, {20, 20}});
-  TBitmapLayer& floating = canvas.FloatingLayer();
+  BitmapLayer& floating = canvas.FloatingLayer();
   EXPECT_TRUE(floating.Shown());
-  EXPECT_EQ(ctl.State().Tool, TTool::Pointer);
+  EXPECT_EQ(ctl.State().Tool, ToolKind::Pointer);
   EXPECT_EQ(floating.Bitmap().Width(), 10);
   EXPECT_EQ(Px(12, 12), 0u);  // wiped
   EXPECT_EQ(canvas.Selection(), &floating);
 
   // The frame hands a new placement to the piece: 30 pixels to the right.
-  floating.SetPlacement(TFloatRect{40, 10, 50, 20});
+  floating.SetPlacement(FloatRect{40, 10, 50, 20});
   ctl.PaintBoxDblClick();
   EXPECT_FALSE(floating.Shown());
   EXPECT_EQ(canvas.Selection(), nullptr);
@@ -424,20 +425,20 @@ TEST_F(ToolControllerTest, AreaMoveLiftsWipesMovesAndStamps) {
 }
 
 TEST_F(ToolControllerTest, AreaMoveStretchesAResizedPieceAndZeroBoxLiftsNothing) {
-  Drawing().FillBlock(TRect{10, 10, 20, 20}, kBlue32);
+  Drawing().FillBlock(Rect{10, 10, 20, 20}, kBlue32);
   ctl.SpeedButton11Click();
   Drag({{10, 10}});
   EXPECT_FALSE(canvas.FloatingLayer().Shown());
-  EXPECT_EQ(ctl.State().Tool, TTool::Pointer);
+  EXPECT_EQ(ctl.State().Tool, ToolKind::Pointer);
   EXPECT_EQ(Px(12, 12), kBlue32);
 
   ctl.SpeedButton11Click();
   Drag({{10, 10}, {20, 20}});
-  canvas.FloatingLayer().SetPlacement(TFloatRect{30, 30, 50, 40});
+  canvas.FloatingLayer().SetPlacement(FloatRect{30, 30, 50, 40});
   ctl.Button_QClick();  // another tool stamps it
-  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c == kBlue32; }), 200);
+  EXPECT_EQ(CountWhere(Drawing(), [](Color32 c) { return c == kBlue32; }), 200);
   EXPECT_EQ(Px(49, 39), kBlue32);
-  EXPECT_EQ(ctl.State().Tool, TTool::Pen);
+  EXPECT_EQ(ctl.State().Tool, ToolKind::Pen);
 }
 
 TEST_F(ToolControllerTest, ColourFillFillsEnclosedAreaAndLeavesUniformAreaAlone) {
@@ -445,33 +446,33 @@ TEST_F(ToolControllerTest, ColourFillFillsEnclosedAreaAndLeavesUniformAreaAlone)
   ctl.State().CurrentColor = 0x0000FF;  // red
   // A uniform (empty) canvas: no border colour, nothing filled.
   Drag({{40, 30}});
-  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c != 0; }), 0);
+  EXPECT_EQ(CountWhere(Drawing(), [](Color32 c) { return c != 0; }), 0);
 
   // An enclosure of black ink: style 0 fills solid inside, not outside.
-  const TColor32 black = ToColor32(1);
-  Drawing().FillBlock(TRect{10, 10, 50, 11}, black);
-  Drawing().FillBlock(TRect{10, 39, 50, 40}, black);
-  Drawing().FillBlock(TRect{10, 10, 11, 40}, black);
-  Drawing().FillBlock(TRect{49, 10, 50, 40}, black);
+  const Color32 black = ToColor32(1);
+  Drawing().FillBlock(Rect{10, 10, 50, 11}, black);
+  Drawing().FillBlock(Rect{10, 39, 50, 40}, black);
+  Drawing().FillBlock(Rect{10, 10, 11, 40}, black);
+  Drawing().FillBlock(Rect{49, 10, 50, 40}, black);
   ctl.State().ToolVariant = 0;
   Drag({{30, 25}});
   EXPECT_EQ(Px(11, 11), 0xFFFF0000u);
   EXPECT_EQ(Px(48, 38), 0xFFFF0000u);
   EXPECT_EQ(Px(10, 10), black);
   EXPECT_EQ(Px(5, 5), 0u);
-  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c == 0xFFFF0000u; }), 38 * 28);
+  EXPECT_EQ(CountWhere(Drawing(), [](Color32 c) { return c == 0xFFFF0000u; }), 38 * 28);
 }
 
 // ---------------------------------------------------------------------------
 // Rectangles and circles
 
 TEST_F(ToolControllerTest, RectanglesAndCirclesInEveryFillStyle) {
-  for (TTool tool : {TTool::Rectangle, TTool::Circle}) {
+  for (ToolKind tool : {ToolKind::Rectangle, ToolKind::Circle}) {
     for (uint8_t style = 0; style < 8; ++style) {
       SCOPED_TRACE(testing::Message() << "tool " << int(tool) << " style " << int(style));
       ASSERT_TRUE(canvas.SetupCanvas(80, 60, 0xFFFFFF).ok());
       Drawing().FillAll(kGreen32);
-      if (tool == TTool::Rectangle)
+      if (tool == ToolKind::Rectangle)
         ctl.SpeedButton7Click();
       else
         ctl.SpeedButton8Click();
@@ -479,11 +480,11 @@ TEST_F(ToolControllerTest, RectanglesAndCirclesInEveryFillStyle) {
       ctl.State().PenSize = 2;
       // Right to left, bottom to top: the same shape as the opposite drag.
       Drag({{70, 50}, {40, 40}, {10, 10}});
-      const int ink = CountWhere(Drawing(), [](TColor32 c) { return c == kBlue32; });
-      const int green = CountWhere(Drawing(), [](TColor32 c) { return c == kGreen32; });
+      const int ink = CountWhere(Drawing(), [](Color32 c) { return c == kBlue32; });
+      const int green = CountWhere(Drawing(), [](Color32 c) { return c == kGreen32; });
       // Nothing but ink and untouched green: hatch gaps keep what was there.
       EXPECT_EQ(ink + green, 80 * 60);
-      const TColor32 centre = Px(40, 30);
+      const Color32 centre = Px(40, 30);
       if (style == 0) {
         EXPECT_EQ(centre, kGreen32);
       }
@@ -500,7 +501,7 @@ TEST_F(ToolControllerTest, RectanglesAndCirclesInEveryFillStyle) {
         EXPECT_GT(inside_ink, 0);
         EXPECT_GT(inside_gap, 0);
       }
-      if (tool == TTool::Rectangle) {
+      if (tool == ToolKind::Rectangle) {
         EXPECT_EQ(Px(10, 30), kBlue32);  // outline on the left edge
         EXPECT_EQ(Px(40, 10), kBlue32);
       }
@@ -520,7 +521,7 @@ TEST_F(ToolControllerTest, ClearScreenAsksAndCommitsFirst) {
   EXPECT_EQ(Px(0, 0), kGreen32);
   host.answer_yes = true;
   ctl.SpeedButton2Click();
-  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c == 0; }), 80 * 60);
+  EXPECT_EQ(CountWhere(Drawing(), [](Color32 c) { return c == 0; }), 80 * 60);
 }
 
 // ---------------------------------------------------------------------------
@@ -563,7 +564,7 @@ TEST_F(ToolControllerTest, TabletDrivesABrushStrokeAndButtonsThreeEndIt) {
   EXPECT_TRUE(ctl.State().Dragging);
   EXPECT_FLOAT_EQ(ctl.State().LastWidth, 8);
   // Ordinary pointer releases are ignored while the pen owns the stroke.
-  ctl.ViewMouseUp(TMouseButton::mbLeft, 10, 30);
+  ctl.ViewMouseUp(MouseButton::Left, 10, 30);
   EXPECT_TRUE(ctl.State().Dragging);
   ctl.HandleTabletPacket(packet(1, 40, 30, 800));
   EXPECT_EQ(Px(25, 30), kBlue32);
@@ -583,7 +584,7 @@ TEST_F(ToolControllerTest, PencilPacketsOnlyTrackPositionAndPressure) {
   EXPECT_FALSE(ctl.State().Dragging);
   EXPECT_FLOAT_EQ(ctl.State().LastX, 12);
   EXPECT_EQ(ctl.State().PressureWidth, 1);
-  EXPECT_EQ(CountWhere(Drawing(), [](TColor32 c) { return c != 0; }), 0);
+  EXPECT_EQ(CountWhere(Drawing(), [](Color32 c) { return c != 0; }), 0);
 }
 
 }  // namespace
@@ -595,7 +596,7 @@ namespace {
 // Paints the shape's rectangle solid in the pen colour and remembers the call.
 class FakeShapeRenderer : public LibraryShapeRenderer {
  public:
-  Status RenderShape(TBitmap32& target, const TRect& bounds,
+  Status RenderShape(Bitmap32& target, const Rect& bounds,
                      const LibraryShapeParams& params) override {
     ++calls;
     last_bounds = bounds;
@@ -604,7 +605,7 @@ class FakeShapeRenderer : public LibraryShapeRenderer {
     return {};
   }
   int calls = 0;
-  TRect last_bounds;
+  Rect last_bounds;
   LibraryShapeParams last_params;
 };
 
@@ -618,16 +619,16 @@ TEST(LibraryShapeToolTest, PreviewFollowsThePointerAndReleasePlacesOnce) {
   ctl.State().ShapeGradient = 1;
   ctl.State().ToolVariant = 4;
   ctl.SelectLibraryShape(7, CanvasCursor::Cross);
-  EXPECT_EQ(ctl.State().Tool, TTool::LibraryShape);
+  EXPECT_EQ(ctl.State().Tool, ToolKind::LibraryShape);
 
-  ctl.ViewMouseDown(TMouseButton::mbLeft, 40, 30);
+  ctl.ViewMouseDown(MouseButton::Left, 40, 30);
   ctl.ViewMouseMove(10, 10);
   EXPECT_TRUE(canvas.PreviewLayer().Shown());
   EXPECT_EQ(canvas.PreviewLayer().Bitmap().PixelAt(20, 20), kBlue32);
   EXPECT_EQ(canvas.DrawingLayer().Bitmap().PixelAt(20, 20), 0u);
-  ctl.ViewMouseUp(TMouseButton::mbLeft, 10, 10);
+  ctl.ViewMouseUp(MouseButton::Left, 10, 10);
 
-  EXPECT_EQ(shapes.last_bounds, (TRect{10, 10, 40, 30}));
+  EXPECT_EQ(shapes.last_bounds, (Rect{10, 10, 40, 30}));
   EXPECT_EQ(shapes.last_params.Kind, 7);
   EXPECT_EQ(shapes.last_params.FillStyle, 4);
   EXPECT_TRUE(shapes.last_params.Gradient);
@@ -635,7 +636,7 @@ TEST(LibraryShapeToolTest, PreviewFollowsThePointerAndReleasePlacesOnce) {
   EXPECT_EQ(canvas.DrawingLayer().Bitmap().PixelAt(20, 20), kBlue32);
   EXPECT_EQ(canvas.DrawingLayer().Bitmap().PixelAt(40, 30), 0u);
   EXPECT_FALSE(canvas.PreviewLayer().Shown());
-  EXPECT_EQ(ctl.State().Tool, TTool::Pointer);  // one placement per choice
+  EXPECT_EQ(ctl.State().Tool, ToolKind::Pointer);  // one placement per choice
 }
 
 TEST(LibraryShapeToolTest, ColourMessageSwitchesThePointerToThePencil) {
@@ -645,14 +646,14 @@ TEST(LibraryShapeToolTest, ColourMessageSwitchesThePointerToThePencil) {
   ToolController ctl(canvas, host);
   ctl.WMColorType(16);
   EXPECT_EQ(ctl.State().CurrentColor, 0x0000FF);
-  EXPECT_EQ(ctl.State().Tool, TTool::Pen);
+  EXPECT_EQ(ctl.State().Tool, ToolKind::Pen);
   EXPECT_EQ(host.settings["Varo2ToolsMyColorType"], "16");
   EXPECT_EQ(host.settings["Varo2ToolsMyColor"], "255");
   EXPECT_EQ(host.sample_color, 0x0000FF);
   ctl.SpeedButton7Click();
   ctl.WMColorType(200);  // outside the table: white, not memory beyond it
   EXPECT_EQ(ctl.State().CurrentColor, 0xFFFFFF);
-  EXPECT_EQ(ctl.State().Tool, TTool::Rectangle);
+  EXPECT_EQ(ctl.State().Tool, ToolKind::Rectangle);
 }
 
 }  // namespace

@@ -15,33 +15,33 @@ TEST(PaletteColorsTest, LandmarksAndFallback) {
   EXPECT_EQ(ToColor32(PaletteColors[13]), 0xFF0000FFu);
   EXPECT_EQ(PaletteColor(-1), 0xFFFFFF);
   EXPECT_EQ(PaletteColor(40), 0xFFFFFF);
-  for (TColor c : PaletteColors) EXPECT_NE(c, 0);
+  for (ColorRef c : PaletteColors) EXPECT_NE(c, 0);
 }
 
 TEST(FillStylesTest, MapsEightStylesAndIgnoresOthers) {
-  const TBrushStyle want[] = {
-      TBrushStyle::bsClear,      TBrushStyle::bsSolid,     TBrushStyle::bsBDiagonal,
-      TBrushStyle::bsCross,      TBrushStyle::bsDiagCross, TBrushStyle::bsFDiagonal,
-      TBrushStyle::bsHorizontal, TBrushStyle::bsVertical,
+  const BrushStyle want[] = {
+      BrushStyle::Clear,      BrushStyle::Solid,         BrushStyle::BackwardDiagonal,
+      BrushStyle::Cross,      BrushStyle::DiagonalCross, BrushStyle::ForwardDiagonal,
+      BrushStyle::Horizontal, BrushStyle::Vertical,
   };
   for (int s = 0; s < 8; ++s) {
-    TBrush brush;
+    Brush brush;
     ApplyFillStyle(brush, s);
     EXPECT_EQ(brush.Style(), want[s]) << s;
   }
   for (int s : {-1, 8, 255}) {
-    TBrush brush;
-    brush.SetStyle(TBrushStyle::bsCross);
+    Brush brush;
+    brush.SetStyle(BrushStyle::Cross);
     ApplyFillStyle(brush, s);
-    EXPECT_EQ(brush.Style(), TBrushStyle::bsCross) << s;
+    EXPECT_EQ(brush.Style(), BrushStyle::Cross) << s;
   }
   // Colour after a clear style turns it solid; style after colour wins.
-  TBrush brush;
+  Brush brush;
   ApplyFillStyle(brush, 0);
   brush.SetColor(0x0000FF);
-  EXPECT_EQ(brush.Style(), TBrushStyle::bsSolid);
+  EXPECT_EQ(brush.Style(), BrushStyle::Solid);
   ApplyFillStyle(brush, 0);
-  EXPECT_EQ(brush.Style(), TBrushStyle::bsClear);
+  EXPECT_EQ(brush.Style(), BrushStyle::Clear);
 }
 
 }  // namespace

@@ -11,21 +11,21 @@
 namespace morvelo {
 namespace {
 
-constexpr TColor32 kWhite = 0xFFFFFFFFu;
-constexpr TColor kRed = RGBColor(255, 0, 0);
-constexpr TColor kBlack = RGBColor(0, 0, 1);
+constexpr Color32 kWhite = 0xFFFFFFFFu;
+constexpr ColorRef kRed = RGBColor(255, 0, 0);
+constexpr ColorRef kBlack = RGBColor(0, 0, 1);
 
-TColor32 At(const TBitmap32& bmp, int x, int y) { return bmp.Bits()[x + y * bmp.Width()]; }
+Color32 At(const Bitmap32& bmp, int x, int y) { return bmp.Bits()[x + y * bmp.Width()]; }
 
-std::vector<TColor32> Pixels(const TBitmap32& bmp) {
-  return std::vector<TColor32>(bmp.Bits(), bmp.Bits() + bmp.Width() * bmp.Height());
+std::vector<Color32> Pixels(const Bitmap32& bmp) {
+  return std::vector<Color32>(bmp.Bits(), bmp.Bits() + bmp.Width() * bmp.Height());
 }
 
 ShapeStyle Outline(int kind) {
   ShapeStyle style;
   style.Kind = kind;
   style.PenColor = kBlack;
-  style.BrushStyle = TBrushStyle::bsClear;
+  style.BrushStyle = BrushStyle::Clear;
   return style;
 }
 
@@ -34,10 +34,13 @@ TEST(ShapeGeometryTest, FrameInsetsByThePenAndCentresSquareKinds) {
     int kind, width, height, pen;
     ShapeFrame want;
   } cases[] = {
-      {jstRectangle, 30, 30, 1, {0, 0, 30, 30}},  {jstRectangle, 30, 30, 0, {0, 0, 30, 30}},
-      {jstRectangle, 100, 50, 5, {2, 2, 96, 46}}, {jstSquare, 100, 50, 2, {26, 1, 49, 49}},
-      {jstCircle, 40, 100, 1, {0, 30, 40, 40}},   {jstRoundSquare, 41, 40, 0, {0, 0, 40, 40}},
-      {jstEllipse, 100, 50, 2, {1, 1, 99, 49}},  // only the square kinds centre
+      {int(LibraryShapeKind::Rectangle), 30, 30, 1, {0, 0, 30, 30}},
+      {int(LibraryShapeKind::Rectangle), 30, 30, 0, {0, 0, 30, 30}},
+      {int(LibraryShapeKind::Rectangle), 100, 50, 5, {2, 2, 96, 46}},
+      {int(LibraryShapeKind::Square), 100, 50, 2, {26, 1, 49, 49}},
+      {int(LibraryShapeKind::Circle), 40, 100, 1, {0, 30, 40, 40}},
+      {int(LibraryShapeKind::RoundSquare), 41, 40, 0, {0, 0, 40, 40}},
+      {int(LibraryShapeKind::Ellipse), 100, 50, 2, {1, 1, 99, 49}},  // only the square kinds centre
   };
   for (const Case& c : cases) {
     const ShapeFrame f = MakeShapeFrame(c.kind, c.width, c.height, c.pen);
@@ -49,18 +52,19 @@ TEST(ShapeGeometryTest, FrameInsetsByThePenAndCentresSquareKinds) {
 }
 
 TEST(ShapeGeometryTest, ArrowRightSampleHasItsHeadAt22AndShaftAt14And16) {
-  const ShapeFigure f = MakeShapeFigure(jstArrowRight, 30, 30, 1);
+  const ShapeFigure f = MakeShapeFigure(int(LibraryShapeKind::ArrowRight), 30, 30, 1);
   ASSERT_EQ(f.Parts.size(), 1u);
-  const std::vector<TPoint> want = {{0, 14},  {22, 14}, {22, 0}, {29, 15},
-                                    {22, 29}, {22, 16}, {0, 16}};
+  const std::vector<Point> want = {{0, 14},  {22, 14}, {22, 0}, {29, 15},
+                                   {22, 29}, {22, 16}, {0, 16}};
   EXPECT_EQ(f.Parts[0].Points, want);
 
   // Drawn: the outline passes the head's base and both shaft edges, and the
   // clear brush leaves the shaft's inside alone.
-  TBitmap32 bmp(30, 30);
+  Bitmap32 bmp(30, 30);
   bmp.FillAll(kWhite);
-  ASSERT_TRUE(PaintLibraryShape(bmp, TRect{0, 0, 30, 30}, Outline(jstArrowRight)));
-  const TColor32 ink = ToColor32(kBlack);
+  ASSERT_TRUE(
+      PaintLibraryShape(bmp, Rect{0, 0, 30, 30}, Outline(int(LibraryShapeKind::ArrowRight))));
+  const Color32 ink = ToColor32(kBlack);
   EXPECT_EQ(At(bmp, 22, 0), ink);
   EXPECT_EQ(At(bmp, 22, 5), ink);
   EXPECT_EQ(At(bmp, 5, 14), ink);
@@ -76,31 +80,31 @@ TEST(ShapeGeometryTest, GradientAreasFollowTheirKinds) {
   // solids fill their silhouette although their drawn polygon overlaps itself.
   struct Case {
     int kind;
-    TPoint inside, outside;
+    Point inside, outside;
   } cases[] = {
-      {jstTorus, {3, 20}, {20, 20}},       // ring: the centre is the hole
-      {jstFrame, {2, 2}, {20, 20}},        // square ring
-      {jst1Hole, {1, 1}, {20, 20}},        // rect with a round hole
-      {jstBowlLeft, {5, 20}, {35, 20}},    // left half only
-      {jstBowlUp, {20, 5}, {20, 35}},      // upper half only
-      {jstPistacheTop, {1, 38}, {1, 1}},   // squared-off lower corners
-      {jstCubeUpRight, {20, 20}, {1, 1}},  // silhouette, whole front face
-      {jstflower, {20, 5}, {1, 1}},        // union of the petals
-      {jstDoubleOval, {10, 20}, {20, 1}},  // two ovals, pinched in the middle
+      {int(LibraryShapeKind::Torus), {3, 20}, {20, 20}},       // ring: the centre is the hole
+      {int(LibraryShapeKind::Frame), {2, 2}, {20, 20}},        // square ring
+      {int(LibraryShapeKind::OneHole), {1, 1}, {20, 20}},      // rect with a round hole
+      {int(LibraryShapeKind::BowlLeft), {5, 20}, {35, 20}},    // left half only
+      {int(LibraryShapeKind::BowlUp), {20, 5}, {20, 35}},      // upper half only
+      {int(LibraryShapeKind::PistacheTop), {1, 38}, {1, 1}},   // squared-off lower corners
+      {int(LibraryShapeKind::CubeUpRight), {20, 20}, {1, 1}},  // silhouette, whole front face
+      {int(LibraryShapeKind::Flower), {20, 5}, {1, 1}},        // union of the petals
+      {int(LibraryShapeKind::DoubleOval), {10, 20}, {20, 1}},  // two ovals, pinched in the middle
   };
   for (const Case& c : cases) {
-    const TRegion area = MakeShapeFigure(c.kind, 40, 40, 1).GradientArea();
+    const Region area = MakeShapeFigure(c.kind, 40, 40, 1).GradientArea();
     EXPECT_TRUE(area.Contains(c.inside.X, c.inside.Y)) << c.kind;
     EXPECT_FALSE(area.Contains(c.outside.X, c.outside.Y)) << c.kind;
   }
 }
 
 TEST(ShapePainterTest, EveryKindPaintsInsideItsBoundsOnly) {
-  const TRect frames[] = {{10, 10, 40, 40}, {10, 10, 110, 60}};
-  for (int kind = 0; kind < kJvShapeKindCount; ++kind) {
-    for (const TRect& bounds : frames) {
+  const Rect frames[] = {{10, 10, 40, 40}, {10, 10, 110, 60}};
+  for (int kind = 0; kind < kLibraryShapeCount; ++kind) {
+    for (const Rect& bounds : frames) {
       for (bool gradient : {false, true}) {
-        TBitmap32 bmp(120, 70);
+        Bitmap32 bmp(120, 70);
         bmp.FillAll(kWhite);
         ShapeStyle style;
         style.Kind = kind;
@@ -115,7 +119,7 @@ TEST(ShapePainterTest, EveryKindPaintsInsideItsBoundsOnly) {
           for (int x = 0; x < bmp.Width(); ++x) {
             if (At(bmp, x, y) == kWhite) continue;
             ++painted;
-            ASSERT_TRUE(bounds.Contains(TPoint{x, y}))
+            ASSERT_TRUE(bounds.Contains(Point{x, y}))
                 << "kind " << kind << " at " << x << "," << y << " gradient " << gradient;
           }
         }
@@ -127,11 +131,11 @@ TEST(ShapePainterTest, EveryKindPaintsInsideItsBoundsOnly) {
 }
 
 TEST(ShapePainterTest, DegenerateSizesAndBadKinds) {
-  TBitmap32 bmp(20, 20);
+  Bitmap32 bmp(20, 20);
   bmp.FillAll(kWhite);
   // Frames smaller than the pen, or of one pixel, must not crash or spill.
-  for (int kind = 0; kind < kJvShapeKindCount; ++kind) {
-    for (TRect bounds : {TRect{5, 5, 6, 6}, TRect{5, 5, 7, 8}, TRect{5, 5, 9, 9}}) {
+  for (int kind = 0; kind < kLibraryShapeCount; ++kind) {
+    for (Rect bounds : {Rect{5, 5, 6, 6}, Rect{5, 5, 7, 8}, Rect{5, 5, 9, 9}}) {
       ShapeStyle style = Outline(kind);
       style.PenWidth = 10;
       style.Gradient = true;
@@ -147,12 +151,13 @@ TEST(ShapePainterTest, DegenerateSizesAndBadKinds) {
   }
 
   // An unknown kind is reported and draws nothing; empty bounds draw nothing.
-  TBitmap32 clean(20, 20);
+  Bitmap32 clean(20, 20);
   clean.FillAll(kWhite);
-  const std::vector<TColor32> before = Pixels(clean);
-  EXPECT_FALSE(PaintLibraryShape(clean, TRect{0, 0, 20, 20}, Outline(kJvShapeKindCount)));
-  EXPECT_FALSE(PaintLibraryShape(clean, TRect{0, 0, 20, 20}, Outline(-1)));
-  EXPECT_TRUE(PaintLibraryShape(clean, TRect{5, 5, 5, 15}, Outline(jstRectangle)));
+  const std::vector<Color32> before = Pixels(clean);
+  EXPECT_FALSE(PaintLibraryShape(clean, Rect{0, 0, 20, 20}, Outline(kLibraryShapeCount)));
+  EXPECT_FALSE(PaintLibraryShape(clean, Rect{0, 0, 20, 20}, Outline(-1)));
+  EXPECT_TRUE(
+      PaintLibraryShape(clean, Rect{5, 5, 5, 15}, Outline(int(LibraryShapeKind::Rectangle))));
   EXPECT_EQ(Pixels(clean), before);
 }
 
@@ -162,23 +167,23 @@ TEST(ShapePainterTest, GradientRunsFromBrushColourAtTopToGradientColourAtBottom)
   EXPECT_EQ(GradientBandColor(RGBColor(200, 0, 10), RGBColor(0, 100, 10), 128),
             RGBColor(100, 50, 10));
 
-  TBitmap32 bmp(40, 300);
+  Bitmap32 bmp(40, 300);
   bmp.FillAll(0xFF000000u);
   ShapeStyle style;
-  style.Kind = jstRectangle;
+  style.Kind = int(LibraryShapeKind::Rectangle);
   style.PenColor = kRed;
   style.BrushColor = kRed;
   style.Gradient = true;
   style.GradientColor = 0xFFFFFF;
-  ASSERT_TRUE(PaintLibraryShape(bmp, TRect{10, 20, 30, 276}, style));
+  ASSERT_TRUE(PaintLibraryShape(bmp, Rect{10, 20, 30, 276}, style));
   // 256 rows: one band each. Row 0 is the outline, red like the top band.
   EXPECT_EQ(At(bmp, 20, 21), ToColor32(GradientBandColor(kRed, 0xFFFFFF, 1)));
   EXPECT_EQ(At(bmp, 20, 274), ToColor32(GradientBandColor(kRed, 0xFFFFFF, 254)));
   EXPECT_EQ(At(bmp, 20, 20), ToColor32(kRed));
   EXPECT_EQ(At(bmp, 20, 275), ToColor32(kRed));
-  TColor32 previous = 0;
+  Color32 previous = 0;
   for (int y = 21; y < 275; ++y) {
-    const TColor32 c = At(bmp, 20, y);
+    const Color32 c = At(bmp, 20, y);
     EXPECT_GE(c & 0xFF, previous & 0xFF) << y;  // blue grows from 0 to 255
     previous = c;
   }
@@ -187,15 +192,15 @@ TEST(ShapePainterTest, GradientRunsFromBrushColourAtTopToGradientColourAtBottom)
 
 TEST(ShapePainterTest, GradientKeepsToTheShapeWhileBrushFillsCoverHoles) {
   ShapeStyle style;
-  style.Kind = jstTorus;
+  style.Kind = int(LibraryShapeKind::Torus);
   style.PenColor = kBlack;
   style.BrushColor = kRed;
   style.GradientColor = RGBColor(0, 255, 0);
   for (bool gradient : {false, true}) {
-    TBitmap32 bmp(60, 60);
+    Bitmap32 bmp(60, 60);
     bmp.FillAll(kWhite);
     style.Gradient = gradient;
-    ASSERT_TRUE(PaintLibraryShape(bmp, TRect{0, 0, 60, 60}, style));
+    ASSERT_TRUE(PaintLibraryShape(bmp, Rect{0, 0, 60, 60}, style));
     EXPECT_EQ(At(bmp, 1, 1), kWhite) << gradient;   // outside the ring
     EXPECT_NE(At(bmp, 6, 30), kWhite) << gradient;  // on the ring
     // The inner ellipse is a hole only for the gradient; the brush fills it.
@@ -204,24 +209,24 @@ TEST(ShapePainterTest, GradientKeepsToTheShapeWhileBrushFillsCoverHoles) {
 }
 
 TEST(ShapePainterTest, HatchLeavesGapsAndRendererMapsFillStyles) {
-  JvShapeRenderer renderer;
+  LibraryShapePainter renderer;
   LibraryShapeParams params;
-  params.Kind = jstRectangle;
+  params.Kind = uint8_t(int(LibraryShapeKind::Rectangle));
   params.PenColor = params.BrushColor = kRed;
   params.PenWidth = 1;
   struct Case {
     uint8_t fill_style;
-    TColor32 on_hatch_row, between_rows;
+    Color32 on_hatch_row, between_rows;
   } cases[] = {
       {0, kWhite, kWhite},                    // clear: outline only
       {1, ToColor32(kRed), ToColor32(kRed)},  // solid
       {6, ToColor32(kRed), kWhite},           // horizontal hatch: rows y % 8 == 0
   };
   for (const Case& c : cases) {
-    TBitmap32 bmp(40, 40);
+    Bitmap32 bmp(40, 40);
     bmp.FillAll(kWhite);
     params.FillStyle = c.fill_style;
-    ASSERT_TRUE(renderer.RenderShape(bmp, TRect{0, 0, 40, 40}, params));
+    ASSERT_TRUE(renderer.RenderShape(bmp, Rect{0, 0, 40, 40}, params));
     EXPECT_EQ(At(bmp, 0, 20), ToColor32(kRed)) << int(c.fill_style);  // outline
     EXPECT_EQ(At(bmp, 20, 16), c.on_hatch_row) << int(c.fill_style);
     EXPECT_EQ(At(bmp, 20, 20), c.between_rows) << int(c.fill_style);
@@ -229,35 +234,35 @@ TEST(ShapePainterTest, HatchLeavesGapsAndRendererMapsFillStyles) {
 }
 
 TEST(ShapePainterTest, LeavesTheCanvasStateAsItWas) {
-  TBitmap32 bmp(30, 30);
-  TDeviceCanvas& dc = bmp.DeviceCanvas();
+  Bitmap32 bmp(30, 30);
+  DeviceCanvas& dc = bmp.Canvas();
   dc.Pen().SetColor(RGBColor(1, 2, 3));
   dc.Pen().SetWidth(7);
-  dc.Pen().SetMode(TPenMode::pmXor);
+  dc.Pen().SetMode(PenMode::Xor);
   dc.Brush().SetColor(RGBColor(4, 5, 6));
-  dc.Brush().SetStyle(TBrushStyle::bsCross);
-  dc.SetPolygonFillMode(TFillRule::Winding);
+  dc.Brush().SetStyle(BrushStyle::Cross);
+  dc.SetPolygonFillMode(FillRule::Winding);
   // The caller's clip also limits the shape.
-  dc.SelectClipRgn(TRegion::FromRect(TRect{0, 0, 15, 30}));
+  dc.SetClipRegion(Region::FromRect(Rect{0, 0, 15, 30}));
   bmp.FillAll(kWhite);
   ShapeStyle style;
-  style.Kind = jstRectangle;
+  style.Kind = int(LibraryShapeKind::Rectangle);
   style.PenColor = kRed;
   style.BrushColor = kRed;
   style.Gradient = true;
-  ASSERT_TRUE(PaintJvShape(dc, TRect{0, 0, 30, 30}, style));
+  ASSERT_TRUE(PaintLibraryShape(dc, Rect{0, 0, 30, 30}, style));
   // Row 10 of 30 belongs to band 89, the first whose end rounds past it
   // (90 * 30 / 256 = 10.5...); the narrower bands before it are empty.
   EXPECT_EQ(At(bmp, 10, 10), ToColor32(GradientBandColor(kRed, 0, 89)));
   EXPECT_EQ(At(bmp, 20, 10), kWhite);
   EXPECT_EQ(dc.Pen().Color(), RGBColor(1, 2, 3));
   EXPECT_EQ(dc.Pen().Width(), 7);
-  EXPECT_EQ(dc.Pen().Mode(), TPenMode::pmXor);
+  EXPECT_EQ(dc.Pen().Mode(), PenMode::Xor);
   EXPECT_EQ(dc.Brush().Color(), RGBColor(4, 5, 6));
-  EXPECT_EQ(dc.Brush().Style(), TBrushStyle::bsCross);
-  EXPECT_EQ(dc.PolygonFillMode(), TFillRule::Winding);
-  ASSERT_TRUE(dc.ClipRgn().has_value());
-  EXPECT_EQ(*dc.ClipRgn(), TRegion::FromRect(TRect{0, 0, 15, 30}));
+  EXPECT_EQ(dc.Brush().Style(), BrushStyle::Cross);
+  EXPECT_EQ(dc.PolygonFillMode(), FillRule::Winding);
+  ASSERT_TRUE(dc.ClipRegion().has_value());
+  EXPECT_EQ(*dc.ClipRegion(), Region::FromRect(Rect{0, 0, 15, 30}));
 }
 
 }  // namespace

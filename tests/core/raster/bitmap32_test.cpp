@@ -14,10 +14,10 @@
 namespace morvelo {
 namespace {
 
-constexpr TColor32 kInk = 0xFF112233u;
+constexpr Color32 kInk = 0xFF112233u;
 
 // The bitmap as text, one line per row: '#' for `ink`, '.' for anything else.
-std::string Picture(const TBitmap32& bmp, TColor32 ink = kInk) {
+std::string Picture(const Bitmap32& bmp, Color32 ink = kInk) {
   std::string out;
   for (int y = 0; y < bmp.Height(); ++y) {
     for (int x = 0; x < bmp.Width(); ++x) out += bmp.PixelAt(x, y) == ink ? '#' : '.';
@@ -26,7 +26,7 @@ std::string Picture(const TBitmap32& bmp, TColor32 ink = kInk) {
   return out;
 }
 
-std::set<std::pair<int, int>> InkedPixels(const TBitmap32& bmp) {
+std::set<std::pair<int, int>> InkedPixels(const Bitmap32& bmp) {
   std::set<std::pair<int, int>> out;
   for (int y = 0; y < bmp.Height(); ++y) {
     for (int x = 0; x < bmp.Width(); ++x) {
@@ -38,25 +38,24 @@ std::set<std::pair<int, int>> InkedPixels(const TBitmap32& bmp) {
 
 // Records every change report.
 struct ChangeLog {
-  std::vector<TRect> rects;
-  void Attach(TBitmap32& bmp) {
-    bmp.SetChangeHandler([this](const TRect& r) { rects.push_back(r); });
+  std::vector<Rect> rects;
+  void Attach(Bitmap32& bmp) {
+    bmp.SetChangeHandler([this](const Rect& r) { rects.push_back(r); });
   }
 };
 
 TEST(Bitmap32, CreatedEmptyWithInitialProperties) {
-  TBitmap32 bmp;
+  Bitmap32 bmp;
   EXPECT_TRUE(bmp.Empty());
   EXPECT_EQ(bmp.Bits(), nullptr);
-  EXPECT_EQ(bmp.DrawMode(), TDrawMode::dmOpaque);
-  EXPECT_EQ(bmp.CombineMode(), TCombineMode::cmBlend);
+  EXPECT_EQ(bmp.DrawMode(), DrawMode::Opaque);
   EXPECT_EQ(bmp.MasterAlpha(), 255u);
   EXPECT_EQ(bmp.OuterColor(), 0u);
   EXPECT_EQ(bmp.StrokeColor(), 0xFFFFFFFFu);
 }
 
 TEST(Bitmap32, FillAllOnUnsizedBitmapDoesNothingAndSizingClears) {
-  TBitmap32 bmp;
+  Bitmap32 bmp;
   ChangeLog log;
   log.Attach(bmp);
   bmp.FillAll(kInk);
@@ -74,7 +73,7 @@ TEST(Bitmap32, FillAllOnUnsizedBitmapDoesNothingAndSizingClears) {
 }
 
 TEST(Bitmap32, SetDimensionsKeepsContentOnlyWhenSizeIsUnchanged) {
-  TBitmap32 bmp(4, 3);
+  Bitmap32 bmp(4, 3);
   bmp.FillAll(kInk);
   ChangeLog log;
   log.Attach(bmp);
@@ -93,7 +92,7 @@ TEST(Bitmap32, SetDimensionsKeepsContentOnlyWhenSizeIsUnchanged) {
 }
 
 TEST(Bitmap32, PixelCheckedGivesOuterColorOutside) {
-  TBitmap32 bmp(2, 2);
+  Bitmap32 bmp(2, 2);
   bmp.SetOuterColor(0xFFABCDEFu);
   bmp.SetPixelChecked(1, 1, kInk);
   bmp.SetPixelChecked(2, 0, kInk);  // outside: skipped
@@ -104,7 +103,7 @@ TEST(Bitmap32, PixelCheckedGivesOuterColorOutside) {
 
 TEST(Bitmap32, FillBlockClipsToTheBitmap) {
   struct Row {
-    TRect rect;
+    Rect rect;
     const char* picture;
   } rows[] = {
       {MakeRect(1, 1, 3, 2), "....\n.##.\n....\n"},
@@ -116,13 +115,13 @@ TEST(Bitmap32, FillBlockClipsToTheBitmap) {
       {MakeRect(4, 0, 8, 3), "....\n....\n....\n"},  // beside the bitmap
   };
   for (const Row& row : rows) {
-    TBitmap32 bmp(4, 3);
+    Bitmap32 bmp(4, 3);
     ChangeLog log;
     log.Attach(bmp);
     bmp.FillBlock(row.rect, kInk);
     EXPECT_EQ(Picture(bmp), row.picture) << row.rect.Left << "," << row.rect.Top;
     // Only the part inside is reported, and nothing when nothing was written.
-    for (const TRect& r : log.rects) {
+    for (const Rect& r : log.rects) {
       EXPECT_GE(r.Left, 0);
       EXPECT_LE(r.Right, 4);
       EXPECT_FALSE(r.IsEmpty());
@@ -156,7 +155,7 @@ TEST(Bitmap32, PlotLineEndPointsAndOctants) {
       {-2, 1, 2, 1, {{0, 1}, {1, 1}}},
   };
   for (const Row& row : rows) {
-    TBitmap32 bmp(7, 7);
+    Bitmap32 bmp(7, 7);
     bmp.PlotLine(row.x1, row.y1, row.x2, row.y2, kInk);
     EXPECT_EQ(InkedPixels(bmp), row.expected)
         << row.x1 << "," << row.y1 << " -> " << row.x2 << "," << row.y2;
@@ -204,7 +203,7 @@ TEST(Bitmap32, PlotLineMatchesStepByStepWalkAcrossEdges) {
   auto coord = [&] { return int(rng() % 60) - 20; };
   for (int trial = 0; trial < 2000; ++trial) {
     const int x1 = coord(), y1 = coord(), x2 = coord(), y2 = coord();
-    TBitmap32 bmp(23, 17);
+    Bitmap32 bmp(23, 17);
     bmp.PlotLine(x1, y1, x2, y2, kInk);
     ASSERT_EQ(InkedPixels(bmp), ReferenceLine(23, 17, x1, y1, x2, y2))
         << x1 << "," << y1 << " -> " << x2 << "," << y2;
@@ -212,7 +211,7 @@ TEST(Bitmap32, PlotLineMatchesStepByStepWalkAcrossEdges) {
 }
 
 TEST(Bitmap32, PlotLineWithFarEndPointsStaysCheap) {
-  TBitmap32 bmp(8, 8);
+  Bitmap32 bmp(8, 8);
   // Two billion steps if walked pixel by pixel.
   bmp.PlotLine(-2000000000, 3, 2000000000, 3, kInk);
   EXPECT_EQ(Picture(bmp).substr(27, 9), "########\n");
@@ -221,17 +220,17 @@ TEST(Bitmap32, PlotLineWithFarEndPointsStaysCheap) {
 }
 
 TEST(Bitmap32, PenLineToDrawsInStrokeColorAndMovesThePen) {
-  TBitmap32 bmp(4, 2);
+  Bitmap32 bmp(4, 2);
   bmp.SetStrokeColor(kInk);
   bmp.PenMoveTo(0, 0);
   bmp.PenLineTo(3, 0);
   bmp.PenLineTo(3, 2);
   EXPECT_EQ(Picture(bmp), "####\n...#\n");
-  EXPECT_EQ(bmp.PenPos(), (TPoint{3, 2}));
+  EXPECT_EQ(bmp.PenPos(), (Point{3, 2}));
 }
 
 TEST(Bitmap32, ChangesAreHeldBackAndMergedUntilTheOutermostEnd) {
-  TBitmap32 bmp(10, 10);
+  Bitmap32 bmp(10, 10);
   ChangeLog log;
   log.Attach(bmp);
   bmp.BeginChanges();
@@ -255,29 +254,29 @@ TEST(Bitmap32, ChangesAreHeldBackAndMergedUntilTheOutermostEnd) {
 }
 
 TEST(Bitmap32, MoveTakesPixelsAndLeavesSourceEmpty) {
-  TBitmap32 a(3, 2);
+  Bitmap32 a(3, 2);
   a.FillAll(kInk);
-  a.SetDrawMode(TDrawMode::dmBlend);
-  TBitmap32 b(std::move(a));
+  a.SetDrawMode(DrawMode::Blend);
+  Bitmap32 b(std::move(a));
   EXPECT_TRUE(a.Empty());  // NOLINT(bugprone-use-after-move): documented state
   EXPECT_EQ(b.Width(), 3);
   EXPECT_EQ(b.PixelAt(2, 1), kInk);
-  EXPECT_EQ(b.DrawMode(), TDrawMode::dmBlend);
+  EXPECT_EQ(b.DrawMode(), DrawMode::Blend);
 
-  TBitmap32 c;
+  Bitmap32 c;
   c.Assign(b);
   EXPECT_EQ(c.PixelAt(2, 1), kInk);
-  EXPECT_EQ(c.DrawMode(), TDrawMode::dmBlend);
+  EXPECT_EQ(c.DrawMode(), DrawMode::Blend);
 }
 
 // --- Transfers -----------------------------------------------------------------
 
 TEST(TransferTo, AbsentBitmapsAreErrors) {
-  TBitmap32 src(2, 2);
+  Bitmap32 src(2, 2);
   Status to_nothing = src.TransferTo(nullptr, MakeRect(0, 0, 2, 2), MakeRect(0, 0, 2, 2));
   ASSERT_FALSE(to_nothing.ok());
   EXPECT_EQ(to_nothing.error().message, "Destination bitmap is nil");
-  TBitmap32 dest(2, 2);
+  Bitmap32 dest(2, 2);
   Status from_nothing = TransferBitmap(nullptr, &dest, MakeRect(0, 0, 2, 2), MakeRect(0, 0, 2, 2));
   ASSERT_FALSE(from_nothing.ok());
   EXPECT_EQ(from_nothing.error().message, "Source bitmap is nil");
@@ -287,26 +286,25 @@ TEST(TransferTo, AbsentBitmapsAreErrors) {
 TEST(TransferTo, DrawModesPerPixel) {
   struct Row {
     const char* name;
-    TDrawMode mode;
+    DrawMode mode;
     uint32_t master;
-    TColor32 outer, source, dest, expected;
+    Color32 outer, source, dest, expected;
   } rows[] = {
-      {"opaque copies alpha too", TDrawMode::dmOpaque, 255, 0, 0x00123456u, kInk, 0x00123456u},
-      {"opaque ignores master alpha", TDrawMode::dmOpaque, 0, 0, 0x80123456u, kInk, 0x80123456u},
-      {"80 over white", TDrawMode::dmBlend, 80, 0, 0xFFFF0000u, 0xFFFFFFFFu, 0xFFFFAFAFu},
-      {"blend, transparent source", TDrawMode::dmBlend, 255, 0, 0x00FF0000u, kInk, kInk},
-      {"blend, master alpha 0", TDrawMode::dmBlend, 0, 0, 0xFFFF0000u, kInk, kInk},
-      {"transparent copies red", TDrawMode::dmTransparent, 255, 0xFF000000u, 0xFFFF0000u, kInk,
+      {"opaque copies alpha too", DrawMode::Opaque, 255, 0, 0x00123456u, kInk, 0x00123456u},
+      {"opaque ignores master alpha", DrawMode::Opaque, 0, 0, 0x80123456u, kInk, 0x80123456u},
+      {"80 over white", DrawMode::Blend, 80, 0, 0xFFFF0000u, 0xFFFFFFFFu, 0xFFFFAFAFu},
+      {"blend, transparent source", DrawMode::Blend, 255, 0, 0x00FF0000u, kInk, kInk},
+      {"blend, master alpha 0", DrawMode::Blend, 0, 0, 0xFFFF0000u, kInk, kInk},
+      {"transparent copies red", DrawMode::Transparent, 255, 0xFF000000u, 0xFFFF0000u, kInk,
        0xFFFF0000u},
-      {"transparent copies clear black", TDrawMode::dmTransparent, 255, 0xFF000000u, 0u, kInk, 0u},
-      {"transparent skips the key", TDrawMode::dmTransparent, 255, 0xFF000000u, 0xFF000000u, kInk,
+      {"transparent copies clear black", DrawMode::Transparent, 255, 0xFF000000u, 0u, kInk, 0u},
+      {"transparent skips the key", DrawMode::Transparent, 255, 0xFF000000u, 0xFF000000u, kInk,
        kInk},
-      {"transparent: no blending", TDrawMode::dmTransparent, 255, 0, 0x80FF0000u, kInk,
-       0x80FF0000u},
-      {"custom draws nothing", TDrawMode::dmCustom, 255, 0, 0xFFFF0000u, kInk, kInk},
+      {"transparent: no blending", DrawMode::Transparent, 255, 0, 0x80FF0000u, kInk, 0x80FF0000u},
+      {"custom draws nothing", DrawMode::Custom, 255, 0, 0xFFFF0000u, kInk, kInk},
   };
   for (const Row& row : rows) {
-    TBitmap32 src(1, 1), dest(1, 1);
+    Bitmap32 src(1, 1), dest(1, 1);
     src.SetDrawMode(row.mode);
     src.SetMasterAlpha(row.master);
     src.SetOuterColor(row.outer);
@@ -318,10 +316,10 @@ TEST(TransferTo, DrawModesPerPixel) {
 }
 
 // A 4 x 4 source whose every pixel names its own position.
-TBitmap32 NumberedSource() {
-  TBitmap32 src(4, 4);
+Bitmap32 NumberedSource() {
+  Bitmap32 src(4, 4);
   for (int y = 0; y < 4; ++y) {
-    for (int x = 0; x < 4; ++x) src.SetPixelUnchecked(x, y, 0xFF000000u | TColor32(y * 16 + x));
+    for (int x = 0; x < 4; ++x) src.SetPixelUnchecked(x, y, 0xFF000000u | Color32(y * 16 + x));
   }
   return src;
 }
@@ -332,7 +330,7 @@ TBitmap32 NumberedSource() {
 TEST(TransferTo, ClipsWithRoundingAndStretchesNearest) {
   struct Row {
     const char* name;
-    TRect src_rect, dest_rect, drawn;
+    Rect src_rect, dest_rect, drawn;
     std::vector<int> columns, rows;
   } rows[] = {
       {"one to one",
@@ -393,10 +391,10 @@ TEST(TransferTo, ClipsWithRoundingAndStretchesNearest) {
        {1, 1, 2, 3, 3},
        {0}},
   };
-  const TBitmap32 src = NumberedSource();
+  const Bitmap32 src = NumberedSource();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    TBitmap32 dest(8, 8);
+    Bitmap32 dest(8, 8);
     ChangeLog log;
     log.Attach(dest);
     ASSERT_TRUE(src.TransferTo(&dest, row.dest_rect, row.src_rect).ok());
@@ -404,8 +402,8 @@ TEST(TransferTo, ClipsWithRoundingAndStretchesNearest) {
     EXPECT_EQ(log.rects[0], row.drawn);
     for (int y = 0; y < 8; ++y) {
       for (int x = 0; x < 8; ++x) {
-        TColor32 expected = 0;
-        if (row.drawn.Contains(TPoint{x, y})) {
+        Color32 expected = 0;
+        if (row.drawn.Contains(Point{x, y})) {
           expected = src.PixelAt(row.columns[size_t(x - row.drawn.Left)],
                                  row.rows[size_t(y - row.drawn.Top)]);
         }
@@ -416,33 +414,33 @@ TEST(TransferTo, ClipsWithRoundingAndStretchesNearest) {
 }
 
 TEST(TransferTo, NothingDrawnForEmptyOrOutsideRectangles) {
-  const TBitmap32 src = NumberedSource();
-  const TRect cases[][2] = {
+  const Bitmap32 src = NumberedSource();
+  const Rect cases[][2] = {
       {MakeRect(0, 0, 4, 4), MakeRect(8, 0, 12, 4)},  // destination beside the bitmap
       {MakeRect(4, 0, 8, 4), MakeRect(0, 0, 4, 4)},   // source beside the source
       {MakeRect(0, 0, 0, 4), MakeRect(0, 0, 4, 4)},   // empty source rectangle
       {MakeRect(0, 0, 4, 4), MakeRect(4, 4, 0, 0)},   // inverted destination
   };
   for (const auto& c : cases) {
-    TBitmap32 dest(8, 8);
+    Bitmap32 dest(8, 8);
     ChangeLog log;
     log.Attach(dest);
     ASSERT_TRUE(src.TransferTo(&dest, c[1], c[0]).ok());
     EXPECT_TRUE(log.rects.empty());
-    EXPECT_EQ(Picture(dest, 0), Picture(TBitmap32(8, 8), 0));
+    EXPECT_EQ(Picture(dest, 0), Picture(Bitmap32(8, 8), 0));
   }
-  TBitmap32 empty;
-  TBitmap32 dest(2, 2);
+  Bitmap32 empty;
+  Bitmap32 dest(2, 2);
   EXPECT_TRUE(empty.StretchTo(&dest, MakeRect(0, 0, 2, 2)).ok());
   EXPECT_TRUE(src.StretchTo(&empty, MakeRect(0, 0, 2, 2)).ok());
 }
 
 TEST(TransferTo, WithinOneBitmapReadsTheOriginalPixels) {
-  TBitmap32 bmp(5, 1);
-  for (int x = 0; x < 5; ++x) bmp.SetPixelUnchecked(x, 0, TColor32(x + 1));
+  Bitmap32 bmp(5, 1);
+  for (int x = 0; x < 5; ++x) bmp.SetPixelUnchecked(x, 0, Color32(x + 1));
   ASSERT_TRUE(bmp.TransferTo(&bmp, MakeRect(1, 0, 5, 1), MakeRect(0, 0, 4, 1)).ok());
-  const TColor32* p = bmp.Bits();
-  EXPECT_EQ(std::vector<TColor32>(p, p + 5), (std::vector<TColor32>{1, 1, 2, 3, 4}));
+  const Color32* p = bmp.Bits();
+  EXPECT_EQ(std::vector<Color32>(p, p + 5), (std::vector<Color32>{1, 1, 2, 3, 4}));
 }
 
 // Rows long enough for the vector forms, with a layer's mix of opaque, clear
@@ -451,7 +449,7 @@ TEST(TransferTo, WithinOneBitmapReadsTheOriginalPixels) {
 TEST(TransferTo, BlendMatchesPixelRuleAtEverySize) {
   std::mt19937 rng(5);
   for (auto [w, h] : {std::pair{61, 3}, std::pair{4096, 1024}}) {
-    TBitmap32 src(w, h), dest(w, h);
+    Bitmap32 src(w, h), dest(w, h);
     const size_t n = size_t(w) * size_t(h);
     for (size_t i = 0; i < n; ++i) {
       const uint32_t kind = (i / 16) % 3;
@@ -459,12 +457,12 @@ TEST(TransferTo, BlendMatchesPixelRuleAtEverySize) {
       src.Bits()[i] = (alpha << 24) | (rng() & 0xFFFFFF);
       dest.Bits()[i] = rng();
     }
-    src.SetDrawMode(TDrawMode::dmBlend);
+    src.SetDrawMode(DrawMode::Blend);
     src.SetMasterAlpha(255);
-    std::vector<TColor32> expected(dest.Bits(), dest.Bits() + n);
+    std::vector<Color32> expected(dest.Bits(), dest.Bits() + n);
     for (size_t i = 0; i < n; ++i) expected[i] = BlendPixel(src.Bits()[i], expected[i]);
     ASSERT_TRUE(src.TransferTo(&dest, dest.BoundsRect(), src.BoundsRect()).ok());
-    EXPECT_TRUE(std::vector<TColor32>(dest.Bits(), dest.Bits() + n) == expected) << w;
+    EXPECT_TRUE(std::vector<Color32>(dest.Bits(), dest.Bits() + n) == expected) << w;
   }
 }
 

@@ -12,15 +12,15 @@ namespace {
 // Every character (UTF-8 code point) is a 4 x 6 cell: a 2 x 4 block of full
 // coverage with a half-covered column on its right, one pixel in from the
 // cell's top-left corner. Lines are 8 pixels high.
-class BlockRasterizer : public TTextRasterizer {
+class BlockRasterizer : public TextRasterizer {
  public:
   static int Characters(std::string_view utf8) {
     int n = 0;
     for (unsigned char ch : utf8) n += (ch & 0xC0) != 0x80;
     return n;
   }
-  TTextMask RenderLine(const TFont&, std::string_view utf8) const override {
-    TTextMask mask;
+  TextMask RenderLine(const Font&, std::string_view utf8) const override {
+    TextMask mask;
     const int n = Characters(utf8);
     if (n == 0) return mask;
     mask.Width = n * 4;
@@ -37,8 +37,8 @@ class BlockRasterizer : public TTextRasterizer {
     }
     return mask;
   }
-  TTextExtent MeasureLine(const TFont&, std::string_view utf8) const override {
-    return TTextExtent{Characters(utf8) * 4, 8};
+  TextExtent MeasureLine(const Font&, std::string_view utf8) const override {
+    return TextExtent{Characters(utf8) * 4, 8};
   }
 };
 
@@ -46,15 +46,15 @@ class TextTest : public ::testing::Test {
  protected:
   void SetUp() override { m_previous = SetTextRasterizer(std::make_shared<BlockRasterizer>()); }
   void TearDown() override { SetTextRasterizer(m_previous); }
-  std::shared_ptr<TTextRasterizer> m_previous;
+  std::shared_ptr<TextRasterizer> m_previous;
 };
 
 TEST_F(TextTest, TextLandsAtItsCornerInTheFontColour) {
-  TBitmap32 bitmap(20, 12);
+  Bitmap32 bitmap(20, 12);
   bitmap.FillAll(0xFFFFFFFFu);
-  TRect changed;
-  bitmap.SetChangeHandler([&](const TRect& r) { changed = r; });
-  TFont font;
+  Rect changed;
+  bitmap.SetChangeHandler([&](const Rect& r) { changed = r; });
+  Font font;
   font.Color = 0x0000FF;  // red
   bitmap.SetTextFont(font);
   EXPECT_EQ(bitmap.TextFont().Color, 0x0000FF);
@@ -67,13 +67,13 @@ TEST_F(TextTest, TextLandsAtItsCornerInTheFontColour) {
   EXPECT_EQ(bitmap.PixelAt(4, 7), 0xFFFFFFFFu);
   EXPECT_EQ(bitmap.PixelAt(3, 2), 0xFFFFFFFFu);
   // The line's box (8 x 8 at (3, 2)) plus one pixel.
-  EXPECT_EQ(changed, (TRect{3, 2, 12, 11}));
+  EXPECT_EQ(changed, (Rect{3, 2, 12, 11}));
   EXPECT_EQ(bitmap.TextLineHeight("x"), 8);
 }
 
 TEST_F(TextTest, TextOverTransparentPixelsKeepsItsColour) {
-  TBitmap32 bitmap(10, 6);  // all 0x00000000
-  TFont font;
+  Bitmap32 bitmap(10, 6);  // all 0x00000000
+  Font font;
   font.Color = 0x00FF00;
   bitmap.SetTextFont(font);
   bitmap.WriteText(0, 0, "a");
@@ -86,11 +86,11 @@ TEST_F(TextTest, TextOverTransparentPixelsKeepsItsColour) {
 }
 
 TEST(TextWithoutRasterizerTest, DrawsNothingAndMeasuresTheFontHeight) {
-  const std::shared_ptr<TTextRasterizer> previous = SetTextRasterizer(nullptr);
-  TBitmap32 bitmap(4, 4);
+  const std::shared_ptr<TextRasterizer> previous = SetTextRasterizer(nullptr);
+  Bitmap32 bitmap(4, 4);
   bitmap.WriteText(0, 0, "a");
   EXPECT_EQ(bitmap.PixelAt(0, 0), 0u);
-  TFont font;
+  Font font;
   font.Size = 11;
   bitmap.SetTextFont(font);
   EXPECT_EQ(bitmap.TextLineHeight("a"), 15);  // 11 points at 96 pixels per inch

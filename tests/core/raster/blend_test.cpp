@@ -27,28 +27,28 @@ const std::array<std::array<uint8_t, 256>, 256>& MulReference() {
 // The blending rule written out plainly: master alpha first, then a = 0 keeps
 // B, a = 255 takes F, otherwise per channel mul(a, F) + mul(255 - a, B) with
 // B's alpha byte.
-TColor32 ReferenceBlend(TColor32 f, TColor32 b, int master) {
+Color32 ReferenceBlend(Color32 f, Color32 b, int master) {
   const auto& mul = MulReference();
   int a = int(f >> 24);
   if (master < 255) a = mul[master][a];
   if (a == 0) return b;
   if (a == 255) return f;
-  TColor32 out = b & 0xFF000000u;
+  Color32 out = b & 0xFF000000u;
   for (int shift : {16, 8, 0}) {
     const int fc = int(f >> shift) & 0xFF;
     const int bc = int(b >> shift) & 0xFF;
-    out |= TColor32(mul[a][fc] + mul[255 - a][bc]) << shift;
+    out |= Color32(mul[a][fc] + mul[255 - a][bc]) << shift;
   }
   return out;
 }
 
-std::string LevelName(TSimdLevel level) {
+std::string LevelName(SimdLevel level) {
   switch (level) {
-    case TSimdLevel::Scalar:
+    case SimdLevel::Scalar:
       return "scalar";
-    case TSimdLevel::Sse41:
+    case SimdLevel::Sse41:
       return "sse4.1";
-    case TSimdLevel::Avx2:
+    case SimdLevel::Avx2:
       return "avx2";
   }
   return "?";
@@ -63,9 +63,9 @@ TEST(MulDiv255, MatchesRoundedQuotientForEveryPair) {
 
 TEST(BlendPixel, KnownValues) {
   struct Row {
-    TColor32 f, b;
+    Color32 f, b;
     uint32_t master;
-    TColor32 expected;
+    Color32 expected;
   } rows[] = {
       {0xFFFF0000u, 0xFFFFFFFFu, 80, 0xFFFFAFAFu},   // 255 - mul(80, 255) = 175
       {0x00123456u, 0xFF808080u, 255, 0xFF808080u},  // transparent source: no change
@@ -78,19 +78,19 @@ TEST(BlendPixel, KnownValues) {
 }
 
 TEST(BlendPixel, MasterAlphaScalesSourceAlpha) {
-  const TColor32 b = 0xC0204060u;
+  const Color32 b = 0xC0204060u;
   for (uint32_t master = 0; master < 256; ++master) {
     for (uint32_t a = 0; a < 256; ++a) {
-      const TColor32 f = (a << 24) | 0xE01080u;
+      const Color32 f = (a << 24) | 0xE01080u;
       ASSERT_EQ(BlendPixel(f, b, master), ReferenceBlend(f, b, int(master))) << master << " " << a;
     }
   }
 }
 
 TEST(SimdLevels, ScalarAlwaysAndBestIsSupported) {
-  const std::vector<TSimdLevel> levels = SupportedSimdLevels();
+  const std::vector<SimdLevel> levels = SupportedSimdLevels();
   ASSERT_FALSE(levels.empty());
-  EXPECT_EQ(levels.front(), TSimdLevel::Scalar);
+  EXPECT_EQ(levels.front(), SimdLevel::Scalar);
   EXPECT_EQ(levels.back(), BestSimdLevel());
 }
 
@@ -100,8 +100,8 @@ TEST(SimdLevels, ScalarAlwaysAndBestIsSupported) {
 // permutation of the values so a channel mix-up shows; the odd row length
 // leaves a tail for the scalar remainder of the vector forms.
 TEST(BlendRow, EveryFormExhaustiveAgainstPlainRule) {
-  const std::vector<TSimdLevel> levels = SupportedSimdLevels();
-  std::vector<TColor32> src(65536 + 5), original(src.size()), expected(src.size()), dst;
+  const std::vector<SimdLevel> levels = SupportedSimdLevels();
+  std::vector<Color32> src(65536 + 5), original(src.size()), expected(src.size()), dst;
   for (uint32_t a = 0; a < 256; ++a) {
     for (size_t i = 0; i < src.size(); ++i) {
       const uint32_t fv = (i >> 8) & 0xFF, bv = i & 0xFF;
@@ -109,7 +109,7 @@ TEST(BlendRow, EveryFormExhaustiveAgainstPlainRule) {
       original[i] = 0x37000000u | (bv << 16) | ((255 - bv) << 8) | (bv ^ 0xA5);
       expected[i] = ReferenceBlend(src[i], original[i], 255);
     }
-    for (TSimdLevel level : levels) {
+    for (SimdLevel level : levels) {
       dst = original;
       BlendRowWith(level, src.data(), dst.data(), int(src.size()));
       // One comparison per row: a per-pixel assertion would dominate the run.
@@ -124,13 +124,13 @@ TEST(BlendRow, EveryFormExhaustiveAgainstPlainRule) {
 TEST(BlendRow, EveryFormMatchesScalarOnRandomRows) {
   std::mt19937 rng(1234);
   const uint32_t masters[] = {0, 1, 80, 128, 254, 255};
-  for (TSimdLevel level : SupportedSimdLevels()) {
-    for (TRowStore store : {TRowStore::Cached, TRowStore::Streaming}) {
-      SCOPED_TRACE(LevelName(level) + (store == TRowStore::Streaming ? " streaming" : ""));
+  for (SimdLevel level : SupportedSimdLevels()) {
+    for (RowStore store : {RowStore::Cached, RowStore::Streaming}) {
+      SCOPED_TRACE(LevelName(level) + (store == RowStore::Streaming ? " streaming" : ""));
       for (int trial = 0; trial < 300; ++trial) {
         const int length = int(rng() % 100);
         const int offset = int(rng() % 8);
-        std::vector<TColor32> src(size_t(length + offset)), dst(src.size());
+        std::vector<Color32> src(size_t(length + offset)), dst(src.size());
         for (size_t i = 0; i < src.size(); ++i) {
           // Runs of 8 share an alpha kind most of the time, so whole vectors
           // take the opaque and transparent shortcuts too.
@@ -140,7 +140,7 @@ TEST(BlendRow, EveryFormMatchesScalarOnRandomRows) {
           dst[i] = rng();
         }
         for (uint32_t master : masters) {
-          std::vector<TColor32> expected = dst, actual = dst;
+          std::vector<Color32> expected = dst, actual = dst;
           for (size_t i = size_t(offset); i < src.size(); ++i) {
             expected[i] = BlendPixel(src[i], dst[i], master);
           }
@@ -154,20 +154,20 @@ TEST(BlendRow, EveryFormMatchesScalarOnRandomRows) {
 
 TEST(TransparentRow, EveryFormKeysOnAllThirtyTwoBits) {
   std::mt19937 rng(99);
-  const TColor32 key = 0xFF000000u;
+  const Color32 key = 0xFF000000u;
   // Candidates that differ from the key in one byte only, and the key itself.
-  const TColor32 candidates[] = {key, 0x00000000u, 0xFF000001u, 0xFE000000u, 0xFFFF0000u};
-  for (TSimdLevel level : SupportedSimdLevels()) {
+  const Color32 candidates[] = {key, 0x00000000u, 0xFF000001u, 0xFE000000u, 0xFFFF0000u};
+  for (SimdLevel level : SupportedSimdLevels()) {
     SCOPED_TRACE(LevelName(level));
     for (int trial = 0; trial < 300; ++trial) {
       const int length = int(rng() % 70);
-      std::vector<TColor32> src(static_cast<size_t>(length)), dst(src.size());
+      std::vector<Color32> src(static_cast<size_t>(length)), dst(src.size());
       for (size_t i = 0; i < src.size(); ++i) {
         const bool run_of_keys = ((i / 8) + size_t(trial)) % 3 == 0;
         src[i] = run_of_keys ? key : candidates[rng() % 5];
         dst[i] = rng();
       }
-      std::vector<TColor32> expected = dst;
+      std::vector<Color32> expected = dst;
       for (size_t i = 0; i < src.size(); ++i) {
         if (src[i] != key) expected[i] = src[i];
       }

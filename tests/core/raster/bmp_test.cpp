@@ -51,16 +51,16 @@ Bytes MakeBmp(int bits, int32_t width, int32_t height, const Bytes& palette, con
   return b;
 }
 
-std::vector<TColor32> PixelsOf(const TBitmap32& bmp) {
-  const TColor32* p = bmp.Bits();
-  return p ? std::vector<TColor32>(p, p + size_t(bmp.Width()) * size_t(bmp.Height()))
-           : std::vector<TColor32>{};
+std::vector<Color32> PixelsOf(const Bitmap32& bmp) {
+  const Color32* p = bmp.Bits();
+  return p ? std::vector<Color32>(p, p + size_t(bmp.Width()) * size_t(bmp.Height()))
+           : std::vector<Color32>{};
 }
 
-TBitmap32 Sample3x2() {
-  TBitmap32 bmp(3, 2);
-  const TColor32 pixels[] = {0xFF0000FFu, 0x80112233u, 0x00000000u,
-                             0xFFFFFFFFu, 0x01020304u, 0xFE00FF00u};
+Bitmap32 Sample3x2() {
+  Bitmap32 bmp(3, 2);
+  const Color32 pixels[] = {0xFF0000FFu, 0x80112233u, 0x00000000u,
+                            0xFFFFFFFFu, 0x01020304u, 0xFE00FF00u};
   for (int i = 0; i < 6; ++i) bmp.Bits()[i] = pixels[i];
   return bmp;
 }
@@ -98,9 +98,9 @@ TEST(BmpWrite, WorkFileLayout) {
 TEST(BmpRead, RoundTripKeepsSizeAndEveryByte) {
   for (int w : {0, 1, 3, 17}) {
     for (int h : {0, 1, 2, 5}) {
-      TBitmap32 src(w, h);
+      Bitmap32 src(w, h);
       for (int i = 0; i < w * h; ++i) src.Bits()[i] = 0x9E3779B9u * uint32_t(i + 1);
-      TBitmap32 back(7, 7);
+      Bitmap32 back(7, 7);
       back.FillAll(0xFFFFFFFFu);
       ASSERT_TRUE(back.ReadImage(src.WriteImage()).ok()) << w << "x" << h;
       EXPECT_EQ(back.Width(), w);
@@ -114,20 +114,20 @@ TEST(BmpRead, PositiveHeightIsBottomUp) {
   // Two rows of 32-bit pixels, stored bottom row first.
   const Bytes rows = {1, 2,  3,  4,  5,  6,  7,  8,  // bottom row
                       9, 10, 11, 12, 13, 14, 15, 16};
-  TBitmap32 bmp;
+  Bitmap32 bmp;
   ASSERT_TRUE(bmp.ReadImage(MakeBmp(32, 2, 2, {}, rows)).ok());
   EXPECT_EQ(PixelsOf(bmp),
-            (std::vector<TColor32>{0x0C0B0A09u, 0x100F0E0Du, 0x04030201u, 0x08070605u}));
+            (std::vector<Color32>{0x0C0B0A09u, 0x100F0E0Du, 0x04030201u, 0x08070605u}));
 }
 
 TEST(BmpRead, OtherDepthsBecomeOpaque32Bit) {
   const Bytes palette = {0x10, 0x20, 0x30, 0, 0xFF, 0xEE, 0xDD, 0, 0x01, 0x02, 0x03, 0};
-  const TColor32 p0 = 0xFF302010u, p1 = 0xFFDDEEFFu, p2 = 0xFF030201u;
+  const Color32 p0 = 0xFF302010u, p1 = 0xFFDDEEFFu, p2 = 0xFF030201u;
   struct Row {
     const char* name;
     Bytes file;
     int width, height;
-    std::vector<TColor32> expected;
+    std::vector<Color32> expected;
   } rows[] = {
       {"24-bit bottom-up, rows padded to 4 bytes",
        MakeBmp(24, 2, 2, {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}),
@@ -153,7 +153,7 @@ TEST(BmpRead, OtherDepthsBecomeOpaque32Bit) {
        {p1, p0, p1, p0, p0, p0, p0, p0, p0, p1}},
   };
   for (const Row& row : rows) {
-    TBitmap32 bmp;
+    Bitmap32 bmp;
     Status status = bmp.ReadImage(row.file);
     ASSERT_TRUE(status.ok()) << row.name << ": " << status.error().message;
     EXPECT_EQ(bmp.Width(), row.width) << row.name;
@@ -204,14 +204,14 @@ TEST(BmpRead, MalformedImagesAreRefused) {
        "truncated"},
   };
   for (const Row& row : rows) {
-    TBitmap32 bmp(2, 1);
+    Bitmap32 bmp(2, 1);
     bmp.FillAll(0xFF123456u);
     Status status = bmp.ReadImage(row.file);
     ASSERT_FALSE(status.ok()) << row.name;
     EXPECT_NE(status.error().message.find(row.error), std::string::npos)
         << row.name << ": " << status.error().message;
     EXPECT_EQ(bmp.Width(), 2) << row.name;
-    EXPECT_EQ(PixelsOf(bmp), (std::vector<TColor32>{0xFF123456u, 0xFF123456u})) << row.name;
+    EXPECT_EQ(PixelsOf(bmp), (std::vector<Color32>{0xFF123456u, 0xFF123456u})) << row.name;
 
     std::istringstream in(std::string(row.file.begin(), row.file.end()));
     EXPECT_FALSE(bmp.ReadImage(in).ok()) << row.name << " (stream)";
@@ -220,11 +220,11 @@ TEST(BmpRead, MalformedImagesAreRefused) {
 }
 
 TEST(BmpStream, ReadsExactlyOneImageFromAStream) {
-  const TBitmap32 src = Sample3x2();
+  const Bitmap32 src = Sample3x2();
   std::stringstream stream;
   ASSERT_TRUE(src.WriteImage(stream).ok());
   stream << "after";
-  TBitmap32 back;
+  Bitmap32 back;
   ASSERT_TRUE(back.ReadImage(stream).ok());
   EXPECT_EQ(PixelsOf(back), PixelsOf(src));
   std::string rest;
@@ -236,10 +236,10 @@ TEST(BmpFile, WriteAndReadBackThroughAFile) {
   const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "bmp_test";
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "picture.jpg").string();  // the extension is not looked at
-  const TBitmap32 src = Sample3x2();
+  const Bitmap32 src = Sample3x2();
   ASSERT_TRUE(src.WriteImageFile(path).ok());
   EXPECT_EQ(std::filesystem::file_size(path), 78u);
-  TBitmap32 back;
+  Bitmap32 back;
   ASSERT_TRUE(back.ReadImageFile(path).ok());
   EXPECT_EQ(PixelsOf(back), PixelsOf(src));
 

@@ -13,23 +13,23 @@
 namespace morvelo {
 namespace {
 
-constexpr TColor32 kBlack = 0xFF000000u;
-constexpr TColor kRed = 0x0000FF;  // TColor: red in the low byte
-constexpr TColor32 kRed32 = 0xFFFF0000u;
+constexpr Color32 kBlack = 0xFF000000u;
+constexpr ColorRef kRed = 0x0000FF;  // ColorRef: red in the low byte
+constexpr Color32 kRed32 = 0xFFFF0000u;
 
 // A bitmap filled with one colour that records the rectangles it reports.
 struct Canvas {
-  TBitmap32 bitmap;
-  std::vector<TRect> changes;
+  Bitmap32 bitmap;
+  std::vector<Rect> changes;
 
-  Canvas(int w, int h, TColor32 fill) : bitmap(w, h) {
+  Canvas(int w, int h, Color32 fill) : bitmap(w, h) {
     bitmap.FillAll(fill);
-    bitmap.SetChangeHandler([this](const TRect& r) { changes.push_back(r); });
+    bitmap.SetChangeHandler([this](const Rect& r) { changes.push_back(r); });
   }
-  TDeviceCanvas& dc() { return bitmap.DeviceCanvas(); }
-  TColor32 At(int x, int y) const { return bitmap.PixelAt(x, y); }
+  DeviceCanvas& dc() { return bitmap.Canvas(); }
+  Color32 At(int x, int y) const { return bitmap.PixelAt(x, y); }
   // '#' where the pixel is `ink`, '.' where it is anything else.
-  std::string Picture(TColor32 ink) const {
+  std::string Picture(Color32 ink) const {
     std::string out;
     for (int y = 0; y < bitmap.Height(); ++y) {
       for (int x = 0; x < bitmap.Width(); ++x) out += At(x, y) == ink ? '#' : '.';
@@ -37,15 +37,15 @@ struct Canvas {
     }
     return out;
   }
-  std::vector<TColor32> Pixels() const {
-    return std::vector<TColor32>(bitmap.Bits(), bitmap.Bits() + bitmap.Width() * bitmap.Height());
+  std::vector<Color32> Pixels() const {
+    return std::vector<Color32>(bitmap.Bits(), bitmap.Bits() + bitmap.Width() * bitmap.Height());
   }
 };
 
 TEST(DeviceCanvasTest, OnePixelRectangleOutlinesLeftToRightMinusOne) {
   Canvas c(7, 6, kBlack);
   c.dc().Pen().SetColor(kRed);
-  c.dc().Brush().SetStyle(TBrushStyle::bsClear);
+  c.dc().Brush().SetStyle(BrushStyle::Clear);
   c.dc().Rectangle(4, 4, 1, 1);  // corners in any order
   EXPECT_EQ(c.Picture(kRed32),
             ".......\n"
@@ -54,7 +54,7 @@ TEST(DeviceCanvasTest, OnePixelRectangleOutlinesLeftToRightMinusOne) {
             ".###...\n"
             ".......\n"
             ".......\n");
-  EXPECT_EQ(c.changes.back(), (TRect{1, 1, 4, 4}));
+  EXPECT_EQ(c.changes.back(), (Rect{1, 1, 4, 4}));
 
   Canvas filled(7, 6, kBlack);
   filled.dc().Pen().SetColor(kRed);
@@ -70,7 +70,7 @@ TEST(DeviceCanvasTest, OnePixelRectangleOutlinesLeftToRightMinusOne) {
 TEST(DeviceCanvasTest, OnePixelEllipseAndPolygonOutlines) {
   Canvas e(8, 6, kBlack);
   e.dc().Pen().SetColor(kRed);
-  e.dc().Brush().SetStyle(TBrushStyle::bsClear);
+  e.dc().Brush().SetStyle(BrushStyle::Clear);
   e.dc().Ellipse(0, 0, 8, 6);
   EXPECT_EQ(e.Picture(kRed32),
             "..####..\n"
@@ -83,7 +83,7 @@ TEST(DeviceCanvasTest, OnePixelEllipseAndPolygonOutlines) {
   Canvas p(7, 6, kBlack);
   p.dc().Pen().SetColor(kRed);
   p.dc().Brush().SetColor(0x00FF00);
-  const std::vector<TPoint> triangle = {{1, 1}, {5, 1}, {1, 5}};
+  const std::vector<Point> triangle = {{1, 1}, {5, 1}, {1, 5}};
   p.dc().Polygon(triangle);
   // Polygon vertices are inclusive: the outline reaches x = 5 and y = 5.
   EXPECT_EQ(p.Picture(kRed32),
@@ -99,10 +99,10 @@ TEST(DeviceCanvasTest, OnePixelEllipseAndPolygonOutlines) {
 // A wide pen straddles the outline the one-pixel pen would draw; an even
 // width reaches one pixel further left than right.
 TEST(DeviceCanvasTest, WideOutlinesAreCentredOnTheShapeEdge) {
-  const std::vector<std::function<void(TDeviceCanvas&)>> shapes = {
-      [](TDeviceCanvas& dc) { dc.Rectangle(10, 10, 30, 30); },
-      [](TDeviceCanvas& dc) { dc.Ellipse(10, 10, 30, 30); },
-      [](TDeviceCanvas& dc) {
+  const std::vector<std::function<void(DeviceCanvas&)>> shapes = {
+      [](DeviceCanvas& dc) { dc.Rectangle(10, 10, 30, 30); },
+      [](DeviceCanvas& dc) { dc.Ellipse(10, 10, 30, 30); },
+      [](DeviceCanvas& dc) {
         dc.RoundRect({10, 10, 30, 30}, 8, 8);
       },
   };
@@ -125,8 +125,8 @@ TEST(DeviceCanvasTest, LineToLeavesTheEndOutAndMovesThePen) {
   c.dc().MoveTo(0, 1);
   c.dc().LineTo(4, 1);
   EXPECT_EQ(c.Picture(kRed32), "......\n####..\n......\n");
-  EXPECT_EQ(c.dc().PenPos(), (TPoint{4, 1}));
-  EXPECT_EQ(c.changes.back(), (TRect{0, 1, 4, 2}));
+  EXPECT_EQ(c.dc().PenPos(), (Point{4, 1}));
+  EXPECT_EQ(c.changes.back(), (Rect{0, 1, 4, 2}));
 
   // DrawCanvasLine sets the width first: a 3-pixel pen covers three rows
   // and its round end reaches past the end point.
@@ -148,13 +148,13 @@ TEST(DeviceCanvasTest, XorLinePreviewLeavesOnlyTheLastLine) {
     Canvas preview(30, 30, kBlack);
     Canvas single(30, 30, kBlack);
     for (Canvas* c : {&preview, &single}) {
-      c->dc().Pen().SetMode(TPenMode::pmXor);
+      c->dc().Pen().SetMode(PenMode::Xor);
       c->dc().Pen().SetColor(kRed);
       c->dc().Pen().SetWidth(width);
     }
-    const TPoint s{8, 8};
-    TPoint current = s;
-    for (const TPoint next : {TPoint{20, 12}, TPoint{22, 25}}) {
+    const Point s{8, 8};
+    Point current = s;
+    for (const Point next : {Point{20, 12}, Point{22, 25}}) {
       DrawCanvasLine(preview.bitmap, s, current, width);
       current = next;
       DrawCanvasLine(preview.bitmap, s, current, width);
@@ -168,9 +168,9 @@ TEST(DeviceCanvasTest, XorLinePreviewLeavesOnlyTheLastLine) {
 TEST(DeviceCanvasTest, DashPenDrawsThreeWidthsOnAndOneOff) {
   Canvas c(40, 6, kBlack);
   c.dc().Pen().SetColor(0x00FF00);
-  c.dc().Pen().SetMode(TPenMode::pmXor);
-  c.dc().Pen().SelectHandle(CreateDashPen(2, kRed));
-  EXPECT_EQ(c.dc().Pen().Mode(), TPenMode::pmXor);  // the mode stays with the canvas
+  c.dc().Pen().SetMode(PenMode::Xor);
+  c.dc().Pen().UseGeometricPen(CreateDashPen(2, kRed));
+  EXPECT_EQ(c.dc().Pen().Mode(), PenMode::Xor);  // the mode stays with the canvas
   c.dc().MoveTo(0, 3);
   c.dc().LineTo(30, 3);
   std::string row2, row3;
@@ -186,65 +186,64 @@ TEST(DeviceCanvasTest, DashPenDrawsThreeWidthsOnAndOneOff) {
   // Changing a property rebuilds a plain round-ended pen.
   c.dc().Pen().SetWidth(2);
   EXPECT_FALSE(c.dc().Pen().IsGeometric());
-  EXPECT_EQ(c.dc().Pen().Style(), TPenStyle::psDash);
+  EXPECT_EQ(c.dc().Pen().Style(), PenStyle::Dash);
 }
 
 // XOR drawing onto the black preview key shows the pen colour, opaque, and
 // the same drawing again restores the key, for every shape the previews and
 // shapes use, with wide pens and each brush.
 TEST(DeviceCanvasTest, XorTwiceRestoresAndPaintsEachPixelOnce) {
-  const std::vector<TPoint> star = {{5, 5}, {35, 25}, {5, 25}, {35, 5}, {20, 35}};
+  const std::vector<Point> star = {{5, 5}, {35, 25}, {5, 25}, {35, 5}, {20, 35}};
   struct Case {
     const char* name;
-    std::function<void(TDeviceCanvas&)> draw;
+    std::function<void(DeviceCanvas&)> draw;
   };
   const std::vector<Case> cases = {
       {"line",
-       [](TDeviceCanvas& dc) {
+       [](DeviceCanvas& dc) {
          dc.MoveTo(3, 4);
          dc.LineTo(33, 21);
        }},
       {"dashed line",
-       [](TDeviceCanvas& dc) {
-         dc.Pen().SelectHandle(CreateDashPen(3, 0x123456));
+       [](DeviceCanvas& dc) {
+         dc.Pen().UseGeometricPen(CreateDashPen(3, 0x123456));
          dc.MoveTo(3, 34);
          dc.LineTo(36, 4);
        }},
-      {"rectangle", [](TDeviceCanvas& dc) { dc.Rectangle(30, 30, 4, 6); }},
-      {"ellipse", [](TDeviceCanvas& dc) { dc.Ellipse(4, 6, 33, 27); }},
+      {"rectangle", [](DeviceCanvas& dc) { dc.Rectangle(30, 30, 4, 6); }},
+      {"ellipse", [](DeviceCanvas& dc) { dc.Ellipse(4, 6, 33, 27); }},
       {"round rect",
-       [](TDeviceCanvas& dc) {
+       [](DeviceCanvas& dc) {
          dc.RoundRect({4, 6, 33, 27}, 10, 8);
        }},
-      {"polygon", [&](TDeviceCanvas& dc) { dc.Polygon(star); }},
-      {"polyline", [&](TDeviceCanvas& dc) { dc.Polyline(star); }},
+      {"polygon", [&](DeviceCanvas& dc) { dc.Polygon(star); }},
+      {"polyline", [&](DeviceCanvas& dc) { dc.Polyline(star); }},
       {"pie",
-       [](TDeviceCanvas& dc) {
+       [](DeviceCanvas& dc) {
          dc.Pie({4, 4, 34, 30}, {19, 4}, {19, 30});
        }},
   };
   for (int width : {1, 2, 5}) {
-    for (TBrushStyle brush :
-         {TBrushStyle::bsSolid, TBrushStyle::bsClear, TBrushStyle::bsDiagCross}) {
+    for (BrushStyle brush : {BrushStyle::Solid, BrushStyle::Clear, BrushStyle::DiagonalCross}) {
       for (const Case& k : cases) {
         Canvas c(40, 40, kBlack);
-        TDeviceCanvas& dc = c.dc();
-        dc.Pen().SetMode(TPenMode::pmXor);
+        DeviceCanvas& dc = c.dc();
+        dc.Pen().SetMode(PenMode::Xor);
         dc.Pen().SetColor(0x00FF00);
         dc.Pen().SetWidth(width);
         dc.Brush().SetColor(0x00FF00);
         dc.Brush().SetStyle(brush);
-        const std::vector<TColor32> before = c.Pixels();
+        const std::vector<Color32> before = c.Pixels();
         k.draw(dc);
-        const std::vector<TColor32> once = c.Pixels();
+        const std::vector<Color32> once = c.Pixels();
         size_t drawn = 0;
-        for (TColor32 p : once) {
+        for (Color32 p : once) {
           EXPECT_TRUE(p == kBlack || p == 0xFF00FF00u || p == 0xFF563412u)
               << k.name << " width " << width << ": " << std::hex << p;
           drawn += p != kBlack;
         }
         EXPECT_GT(drawn, 0u) << k.name;
-        if (brush == TBrushStyle::bsSolid && std::string(k.name) == "rectangle") {
+        if (brush == BrushStyle::Solid && std::string(k.name) == "rectangle") {
           // Pen and brush share no pixel: the inside is one solid colour.
           for (int y = 6 + width; y < 30 - width; ++y) {
             for (int x = 4 + width; x < 30 - width; ++x) ASSERT_EQ(c.At(x, y), 0xFF00FF00u);
@@ -260,16 +259,16 @@ TEST(DeviceCanvasTest, XorTwiceRestoresAndPaintsEachPixelOnce) {
 
 TEST(DeviceCanvasTest, HatchBrushesPaintTheirPatternAndLeaveGapsUntouched) {
   struct Case {
-    TBrushStyle style;
+    BrushStyle style;
     std::function<bool(int, int)> line;
   };
   const std::vector<Case> cases = {
-      {TBrushStyle::bsHorizontal, [](int, int y) { return y % 8 == 0; }},
-      {TBrushStyle::bsVertical, [](int x, int) { return x % 8 == 0; }},
-      {TBrushStyle::bsFDiagonal, [](int x, int y) { return (x - y + 64) % 8 == 0; }},
-      {TBrushStyle::bsBDiagonal, [](int x, int y) { return (x + y) % 8 == 7; }},
-      {TBrushStyle::bsCross, [](int x, int y) { return x % 8 == 0 || y % 8 == 0; }},
-      {TBrushStyle::bsDiagCross,
+      {BrushStyle::Horizontal, [](int, int y) { return y % 8 == 0; }},
+      {BrushStyle::Vertical, [](int x, int) { return x % 8 == 0; }},
+      {BrushStyle::ForwardDiagonal, [](int x, int y) { return (x - y + 64) % 8 == 0; }},
+      {BrushStyle::BackwardDiagonal, [](int x, int y) { return (x + y) % 8 == 7; }},
+      {BrushStyle::Cross, [](int x, int y) { return x % 8 == 0 || y % 8 == 0; }},
+      {BrushStyle::DiagonalCross,
        [](int x, int y) { return (x - y + 64) % 8 == 0 || (x + y) % 8 == 7; }},
   };
   for (const Case& k : cases) {
@@ -277,7 +276,7 @@ TEST(DeviceCanvasTest, HatchBrushesPaintTheirPatternAndLeaveGapsUntouched) {
     // A background that differs everywhere, alpha included, shows any
     // pixel touched by mistake.
     for (int y = 0; y < 20; ++y) {
-      for (int x = 0; x < 24; ++x) c.bitmap.SetPixelUnchecked(x, y, Color32(x, y, 7, 100 + x));
+      for (int x = 0; x < 24; ++x) c.bitmap.SetPixelUnchecked(x, y, MakeColor32(x, y, 7, 100 + x));
     }
     c.dc().Brush().SetColor(kRed);
     c.dc().Brush().SetStyle(k.style);
@@ -285,7 +284,7 @@ TEST(DeviceCanvasTest, HatchBrushesPaintTheirPatternAndLeaveGapsUntouched) {
     for (int y = 0; y < 20; ++y) {
       for (int x = 0; x < 24; ++x) {
         const bool inside = x >= 3 && x < 21 && y >= 2 && y < 19;
-        const TColor32 expected = inside && k.line(x, y) ? kRed32 : Color32(x, y, 7, 100 + x);
+        const Color32 expected = inside && k.line(x, y) ? kRed32 : MakeColor32(x, y, 7, 100 + x);
         ASSERT_EQ(c.At(x, y), expected) << int(k.style) << " at " << x << "," << y;
       }
     }
@@ -293,15 +292,15 @@ TEST(DeviceCanvasTest, HatchBrushesPaintTheirPatternAndLeaveGapsUntouched) {
 }
 
 TEST(DeviceCanvasTest, SettingAClearBrushColourMakesItSolid) {
-  TBrush brush;
-  brush.SetStyle(TBrushStyle::bsClear);
+  Brush brush;
+  brush.SetStyle(BrushStyle::Clear);
   brush.SetColor(kRed);
-  EXPECT_EQ(brush.Style(), TBrushStyle::bsSolid);
-  brush.SetStyle(TBrushStyle::bsClear);  // the style set last wins
-  EXPECT_EQ(brush.Style(), TBrushStyle::bsClear);
-  brush.SetStyle(TBrushStyle::bsCross);
+  EXPECT_EQ(brush.Style(), BrushStyle::Solid);
+  brush.SetStyle(BrushStyle::Clear);  // the style set last wins
+  EXPECT_EQ(brush.Style(), BrushStyle::Clear);
+  brush.SetStyle(BrushStyle::Cross);
   brush.SetColor(0);
-  EXPECT_EQ(brush.Style(), TBrushStyle::bsCross);
+  EXPECT_EQ(brush.Style(), BrushStyle::Cross);
 }
 
 TEST(DeviceCanvasTest, PixelsReadColourBitsAndWriteOpaque) {
@@ -309,12 +308,12 @@ TEST(DeviceCanvasTest, PixelsReadColourBitsAndWriteOpaque) {
   c.bitmap.SetPixelUnchecked(1, 0, 0x80102030u);
   EXPECT_EQ(c.dc().GetPixel(1, 0), 0x302010);  // alpha ignored, bytes swapped
   EXPECT_EQ(c.dc().GetPixel(0, 0), 0);
-  for (const TPoint p : {TPoint{-1, 0}, TPoint{3, 0}, TPoint{0, 2}, TPoint{0, -1}}) {
+  for (const Point p : {Point{-1, 0}, Point{3, 0}, Point{0, 2}, Point{0, -1}}) {
     EXPECT_EQ(c.dc().GetPixel(p.X, p.Y), -1);
   }
   c.dc().SetPixel(2, 1, 0x0000FF);
   EXPECT_EQ(c.At(2, 1), kRed32);
-  EXPECT_EQ(c.changes.back(), (TRect{2, 1, 3, 2}));
+  EXPECT_EQ(c.changes.back(), (Rect{2, 1, 3, 2}));
   c.dc().SetPixel(5, 5, 0x0000FF);  // outside: nothing, no crash
   // Copy-mode drawing on transparent pixels makes them opaque.
   c.dc().Pen().SetColor(0x00FF00);
@@ -325,15 +324,15 @@ TEST(DeviceCanvasTest, PixelsReadColourBitsAndWriteOpaque) {
 
 TEST(DeviceCanvasTest, ClipRegionLimitsFills) {
   Canvas c(20, 20, kBlack);
-  const TRegion clip = TRegion::FromEllipse({0, 0, 20, 20});
-  c.dc().SelectClipRgn(clip);
+  const Region clip = Region::FromEllipse({0, 0, 20, 20});
+  c.dc().SetClipRegion(clip);
   c.dc().Brush().SetColor(kRed);
   c.dc().FillRect({0, 0, 20, 20});
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 20; ++x) ASSERT_EQ(c.At(x, y) == kRed32, clip.Contains(x, y));
   }
-  c.dc().SelectClipRgn(std::nullopt);
-  c.dc().Pen().SetMode(TPenMode::pmXor);  // rectangle fills copy in any mode
+  c.dc().SetClipRegion(std::nullopt);
+  c.dc().Pen().SetMode(PenMode::Xor);  // rectangle fills copy in any mode
   c.dc().FillRect({0, 0, 1, 1});
   EXPECT_EQ(c.At(0, 0), kRed32);
 }
@@ -342,7 +341,7 @@ TEST(DeviceCanvasTest, ClipRegionLimitsFills) {
 TEST(DeviceCanvasTest, FloodFillStopsAtTheBorderColourAndTheEdge) {
   Canvas c(12, 10, 0x00000000u);  // transparent black reads as colour 0
   c.dc().Pen().SetColor(0x0000FF);
-  c.dc().Brush().SetStyle(TBrushStyle::bsClear);
+  c.dc().Brush().SetStyle(BrushStyle::Clear);
   c.dc().Rectangle(2, 2, 9, 8);                   // red ring
   c.bitmap.SetPixelUnchecked(5, 5, 0xFF00FF00u);  // other colours are filled over
   c.dc().Brush().SetColor(0xFF0000);              // blue
@@ -358,7 +357,7 @@ TEST(DeviceCanvasTest, FloodFillStopsAtTheBorderColourAndTheEdge) {
             "............\n"
             "............\n"
             "............\n");
-  EXPECT_EQ(c.changes.back(), (TRect{3, 3, 8, 7}));
+  EXPECT_EQ(c.changes.back(), (Rect{3, 3, 8, 7}));
   // Outside the ring the fill runs to the bitmap's edge and around the ring,
   // alpha ignored when comparing with the border.
   EXPECT_TRUE(c.dc().FloodFill(0, 0, 0x0000FF));
@@ -388,7 +387,7 @@ TEST(DeviceCanvasTest, HatchedFloodFillKeepsGapsAndTerminates) {
   // walk must not come back to them.
   Canvas c(17, 17, kBlack);
   c.dc().Brush().SetColor(kRed);
-  c.dc().Brush().SetStyle(TBrushStyle::bsCross);
+  c.dc().Brush().SetStyle(BrushStyle::Cross);
   EXPECT_TRUE(c.dc().FloodFill(3, 3, 0xFFFFFF));
   for (int y = 0; y < 17; ++y) {
     for (int x = 0; x < 17; ++x) {

@@ -10,16 +10,16 @@
 namespace morvelo {
 namespace {
 
-constexpr TColor32 kWhite = 0xFFFFFFFFu;
-constexpr TColor32 kBlack = 0xFF000000u;
+constexpr Color32 kWhite = 0xFFFFFFFFu;
+constexpr Color32 kBlack = 0xFF000000u;
 
 TEST(LayerStack, ListOrderRaiseAndLower) {
-  TImage32 view;
+  CanvasViewModel view;
   view.Bitmap().SetDimensions(20, 20);
-  TBitmapLayer& a = view.AddBitmapLayer();
-  TBitmapLayer& b = view.AddBitmapLayer();
-  TBitmapLayer& c = view.AddBitmapLayer();
-  TBitmapLayer& d = view.AddBitmapLayer();
+  BitmapLayer& a = view.AddBitmapLayer();
+  BitmapLayer& b = view.AddBitmapLayer();
+  BitmapLayer& c = view.AddBitmapLayer();
+  BitmapLayer& d = view.AddBitmapLayer();
   EXPECT_EQ(d.Index(), 3);  // appended: painted last
 
   (void)view.TakeDirtyRects();
@@ -40,35 +40,35 @@ TEST(LayerStack, ListOrderRaiseAndLower) {
 }
 
 TEST(RubberbandLayer, HitZones) {
-  TImage32 view;
-  TRubberbandLayer& frame = view.AddRubberbandLayer();
+  CanvasViewModel view;
+  SelectionFrame& frame = view.AddSelectionFrame();
   frame.SetPlacement({10, 20, 110, 80});  // last column 109, last row 79, middles 59 and 49
   struct Case {
     int x, y;
-    TFrameZone zone;
+    FrameZone zone;
   };
   const Case cases[] = {
-      {109, 79, TFrameZone::BottomRight}, {113, 83, TFrameZone::BottomRight},
-      {114, 79, TFrameZone::None},        {10, 79, TFrameZone::BottomLeft},
-      {109, 20, TFrameZone::TopRight},    {10, 20, TFrameZone::TopLeft},
-      {6, 16, TFrameZone::TopLeft},       {14, 24, TFrameZone::TopLeft},
-      {109, 49, TFrameZone::Right},       {109, 53, TFrameZone::Right},
-      {109, 54, TFrameZone::Move},        {59, 79, TFrameZone::Bottom},
-      {10, 49, TFrameZone::Left},         {59, 20, TFrameZone::Top},
-      {55, 16, TFrameZone::Top},          {50, 40, TFrameZone::Move},
-      {5, 49, TFrameZone::None},          {110, 50, TFrameZone::Right},
-      {115, 50, TFrameZone::None},        {59, 85, TFrameZone::None},
+      {109, 79, FrameZone::BottomRight}, {113, 83, FrameZone::BottomRight},
+      {114, 79, FrameZone::None},        {10, 79, FrameZone::BottomLeft},
+      {109, 20, FrameZone::TopRight},    {10, 20, FrameZone::TopLeft},
+      {6, 16, FrameZone::TopLeft},       {14, 24, FrameZone::TopLeft},
+      {109, 49, FrameZone::Right},       {109, 53, FrameZone::Right},
+      {109, 54, FrameZone::Move},        {59, 79, FrameZone::Bottom},
+      {10, 49, FrameZone::Left},         {59, 20, FrameZone::Top},
+      {55, 16, FrameZone::Top},          {50, 40, FrameZone::Move},
+      {5, 49, FrameZone::None},          {110, 50, FrameZone::Right},
+      {115, 50, FrameZone::None},        {59, 85, FrameZone::None},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(frame.ZoneAt(c.x, c.y), c.zone) << c.x << "," << c.y;
   }
   // Overlapping zones of a tiny frame: the bottom-right corner is tried first.
   frame.SetPlacement({0, 0, 3, 3});
-  EXPECT_EQ(frame.ZoneAt(1, 1), TFrameZone::BottomRight);
+  EXPECT_EQ(frame.ZoneAt(1, 1), FrameZone::BottomRight);
 }
 
 struct FrameFixture : ::testing::Test {
-  FrameFixture() : piece(view.AddBitmapLayer()), frame(view.AddRubberbandLayer()) {
+  FrameFixture() : piece(view.AddBitmapLayer()), frame(view.AddSelectionFrame()) {
     view.SetSize(200, 200);
     view.Bitmap().SetDimensions(200, 200);
     piece.Bitmap().SetDimensions(50, 50);
@@ -76,47 +76,47 @@ struct FrameFixture : ::testing::Test {
     frame.SetLayerOptions(kLayerShown | kLayerTakesMouse | kLayerNoRepaint);
     frame.SetMinWidth(1);
     frame.SetMinHeight(1);
-    frame.SetResizingHandler([](const TRubberbandLayer&, TFloatRect&) {});
+    frame.SetResizingHandler([](const SelectionFrame&, FloatRect&) {});
     frame.SetFrameChild(&piece);
-    view.SetMouseDownHandler([this](TMouseButton, TShiftState, int x, int y, TCustomLayer* l) {
+    view.SetMouseDownHandler([this](MouseButton, ShiftState, int x, int y, Layer* l) {
       events.push_back("down " + std::to_string(x) + "," + std::to_string(y) + Name(l));
     });
-    view.SetMouseMoveHandler([this](TShiftState, int x, int y, TCustomLayer* l) {
+    view.SetMouseMoveHandler([this](ShiftState, int x, int y, Layer* l) {
       events.push_back("move " + std::to_string(x) + "," + std::to_string(y) + Name(l));
     });
-    view.SetMouseUpHandler([this](TMouseButton, TShiftState, int x, int y, TCustomLayer* l) {
+    view.SetMouseUpHandler([this](MouseButton, ShiftState, int x, int y, Layer* l) {
       events.push_back("up " + std::to_string(x) + "," + std::to_string(y) + Name(l));
     });
   }
-  std::string Name(TCustomLayer* l) const {
+  std::string Name(Layer* l) const {
     return l == &frame ? " frame" : l == nullptr ? " none" : " other";
   }
 
-  TImage32 view;
-  TBitmapLayer& piece;
-  TRubberbandLayer& frame;
+  CanvasViewModel view;
+  BitmapLayer& piece;
+  SelectionFrame& frame;
   std::vector<std::string> events;
 };
 
 TEST_F(FrameFixture, DragInsideMovesTheChildByExactlyTheDrag) {
-  EXPECT_EQ(frame.Placement(), (TFloatRect{30, 40, 80, 90}));
-  view.MouseDown(TMouseButton::mbLeft, ssLeft, 50, 60);
+  EXPECT_EQ(frame.Placement(), (FloatRect{30, 40, 80, 90}));
+  view.MouseDown(MouseButton::Left, kLeftButtonHeld, 50, 60);
   EXPECT_TRUE(view.MouseCaptured());
-  view.MouseMove(ssLeft, 61, 63);
-  view.MouseMove(ssLeft, 70, 70);
-  view.MouseUp(TMouseButton::mbLeft, 0, 70, 70);
+  view.MouseMove(kLeftButtonHeld, 61, 63);
+  view.MouseMove(kLeftButtonHeld, 70, 70);
+  view.MouseUp(MouseButton::Left, 0, 70, 70);
   EXPECT_FALSE(view.MouseCaptured());
-  EXPECT_EQ(piece.Placement(), (TFloatRect{50, 50, 100, 100}));
+  EXPECT_EQ(piece.Placement(), (FloatRect{50, 50, 100, 100}));
   EXPECT_EQ(frame.Placement(), piece.Placement());
   const std::vector<std::string> expected = {"down 50,60 frame", "move 61,63 frame",
                                              "move 70,70 frame", "up 70,70 frame"};
   EXPECT_EQ(events, expected);
 
   // Captured moves reach the frame even far outside it and outside the view.
-  view.MouseDown(TMouseButton::mbLeft, ssLeft, 60, 60);
-  view.MouseMove(ssLeft, -100, 300);
-  view.MouseUp(TMouseButton::mbLeft, 0, -100, 300);
-  EXPECT_EQ(piece.Placement(), (TFloatRect{-110, 290, -60, 340}));
+  view.MouseDown(MouseButton::Left, kLeftButtonHeld, 60, 60);
+  view.MouseMove(kLeftButtonHeld, -100, 300);
+  view.MouseUp(MouseButton::Left, 0, -100, 300);
+  EXPECT_EQ(piece.Placement(), (FloatRect{-110, 290, -60, 340}));
 }
 
 TEST_F(FrameFixture, ResizingStopsAtTheMinimumSize) {
@@ -124,7 +124,7 @@ TEST_F(FrameFixture, ResizingStopsAtTheMinimumSize) {
   struct Case {
     const char* name;
     int press_x, press_y, to_x, to_y;
-    TFloatRect result;
+    FloatRect result;
   };
   const Case cases[] = {
       {"right edge past the left", 79, 64, 10, 64, {30, 40, 31, 90}},
@@ -135,24 +135,24 @@ TEST_F(FrameFixture, ResizingStopsAtTheMinimumSize) {
   };
   for (const Case& c : cases) {
     frame.SetPlacement({30, 40, 80, 90});
-    view.MouseDown(TMouseButton::mbLeft, ssLeft, c.press_x, c.press_y);
-    view.MouseMove(ssLeft, c.to_x, c.to_y);
-    view.MouseUp(TMouseButton::mbLeft, 0, c.to_x, c.to_y);
+    view.MouseDown(MouseButton::Left, kLeftButtonHeld, c.press_x, c.press_y);
+    view.MouseMove(kLeftButtonHeld, c.to_x, c.to_y);
+    view.MouseUp(MouseButton::Left, 0, c.to_x, c.to_y);
     EXPECT_EQ(piece.Placement(), c.result) << c.name;
   }
   // At the creation minimum of 10 the same drag stops at width 10.
   frame.SetMinWidth(10);
   frame.SetPlacement({30, 40, 80, 90});
-  view.MouseDown(TMouseButton::mbLeft, ssLeft, 79, 64);
-  view.MouseMove(ssLeft, 10, 64);
-  EXPECT_EQ(piece.Placement(), (TFloatRect{30, 40, 40, 90}));
+  view.MouseDown(MouseButton::Left, kLeftButtonHeld, 79, 64);
+  view.MouseMove(kLeftButtonHeld, 10, 64);
+  EXPECT_EQ(piece.Placement(), (FloatRect{30, 40, 40, 90}));
 }
 
 TEST_F(FrameFixture, CursorFollowsTheZoneAndDeletingTheChildDetaches) {
   frame.SetLayerCursor(kCursorSizeAll);
   const struct {
     int x, y;
-    TCursor cursor;
+    CursorId cursor;
   } cases[] = {{30, 40, kCursorSizeNWSE}, {79, 40, kCursorSizeNESW}, {79, 64, kCursorSizeWE},
                {54, 89, kCursorSizeNS},   {50, 60, kCursorSizeAll},  {150, 150, kCursorDefault}};
   for (const auto& c : cases) {
@@ -162,17 +162,17 @@ TEST_F(FrameFixture, CursorFollowsTheZoneAndDeletingTheChildDetaches) {
 
   view.DeleteLayer(&piece);
   EXPECT_EQ(frame.FrameChild(), nullptr);
-  view.MouseDown(TMouseButton::mbLeft, ssLeft, 50, 60);  // drags the frame alone, safely
-  view.MouseMove(ssLeft, 55, 60);
-  EXPECT_EQ(frame.Placement(), (TFloatRect{35, 40, 85, 90}));
+  view.MouseDown(MouseButton::Left, kLeftButtonHeld, 50, 60);  // drags the frame alone, safely
+  view.MouseMove(kLeftButtonHeld, 55, 60);
+  EXPECT_EQ(frame.Placement(), (FloatRect{35, 40, 85, 90}));
 }
 
 TEST(LayerStack, MouseGoesToTheTopmostLayerThatTakesIt) {
-  TImage32 view;
+  CanvasViewModel view;
   view.Bitmap().SetDimensions(100, 100);
-  TBitmapLayer& low = view.AddBitmapLayer();
-  TBitmapLayer& high = view.AddBitmapLayer();
-  TBitmapLayer& deaf = view.AddBitmapLayer();
+  BitmapLayer& low = view.AddBitmapLayer();
+  BitmapLayer& high = view.AddBitmapLayer();
+  BitmapLayer& deaf = view.AddBitmapLayer();
   low.SetPlacement({0, 0, 60, 60});
   high.SetPlacement({40, 40, 100, 100});
   deaf.SetPlacement({0, 0, 100, 100});
@@ -180,38 +180,37 @@ TEST(LayerStack, MouseGoesToTheTopmostLayerThatTakesIt) {
   high.SetLayerOptions(kLayerShown | kLayerTakesMouse);
   deaf.SetLayerOptions(kLayerShown);
 
-  TCustomLayer* seen = &deaf;
-  view.SetMouseDownHandler(
-      [&](TMouseButton, TShiftState, int, int, TCustomLayer* layer) { seen = layer; });
-  view.SetMouseMoveHandler([&](TShiftState, int, int, TCustomLayer* layer) { seen = layer; });
+  Layer* seen = &deaf;
+  view.SetMouseDownHandler([&](MouseButton, ShiftState, int, int, Layer* layer) { seen = layer; });
+  view.SetMouseMoveHandler([&](ShiftState, int, int, Layer* layer) { seen = layer; });
 
   struct Case {
     int x, y;
-    TCustomLayer* layer;
+    Layer* layer;
   };
   const Case presses[] = {{50, 50, &high}, {10, 10, &low}, {99, 5, nullptr}, {60, 60, &high}};
   for (const Case& c : presses) {
-    view.MouseDown(TMouseButton::mbRight, 0, c.x, c.y);
+    view.MouseDown(MouseButton::Right, 0, c.x, c.y);
     EXPECT_EQ(seen, c.layer) << c.x << "," << c.y;
     // A right press captures only when a layer took it.
     EXPECT_EQ(view.MouseCaptured(), c.layer != nullptr);
-    view.MouseUp(TMouseButton::mbRight, 0, c.x, c.y);
+    view.MouseUp(MouseButton::Right, 0, c.x, c.y);
   }
 
   // The layer that took the press keeps the mouse until the last button is up.
-  view.MouseDown(TMouseButton::mbLeft, ssLeft, 10, 10);
-  view.MouseDown(TMouseButton::mbRight, ssLeft | ssRight, 90, 90);
+  view.MouseDown(MouseButton::Left, kLeftButtonHeld, 10, 10);
+  view.MouseDown(MouseButton::Right, kLeftButtonHeld | kRightButtonHeld, 90, 90);
   EXPECT_EQ(seen, &low);
-  view.MouseUp(TMouseButton::mbRight, ssLeft, 90, 90);
-  view.MouseMove(ssLeft, 90, 90);
+  view.MouseUp(MouseButton::Right, kLeftButtonHeld, 90, 90);
+  view.MouseMove(kLeftButtonHeld, 90, 90);
   EXPECT_EQ(seen, &low);
-  view.MouseUp(TMouseButton::mbLeft, 0, 90, 90);
+  view.MouseUp(MouseButton::Left, 0, 90, 90);
   view.MouseMove(0, 90, 90);
   EXPECT_EQ(seen, &high);
 
   // Hidden layers take nothing; a left press on no layer still captures.
   high.SetShown(false);
-  view.MouseDown(TMouseButton::mbLeft, ssLeft, 90, 90);
+  view.MouseDown(MouseButton::Left, kLeftButtonHeld, 90, 90);
   EXPECT_EQ(seen, nullptr);
   EXPECT_TRUE(view.MouseCaptured());
 }
@@ -232,27 +231,28 @@ struct CanvasFixture : ::testing::Test {
     view.SetColor(RGBColor(250, 240, 200));
     view.Bitmap().SetDimensions(kW, kH);
     view.Bitmap().FillAll(ToColor32(view.Color()));
-    for (TBitmapLayer* layer : {&background, &drawing, &preview, &hidden}) {
+    for (BitmapLayer* layer : {&background, &drawing, &preview, &hidden}) {
       layer->SetPlacement({0, 0, kW, kH});
       layer->Bitmap().SetDimensions(kW, kH);
     }
-    background.Bitmap().SetDrawMode(TDrawMode::dmBlend);
-    drawing.Bitmap().SetDrawMode(TDrawMode::dmBlend);
-    preview.Bitmap().SetDrawMode(TDrawMode::dmTransparent);
+    background.Bitmap().SetDrawMode(DrawMode::Blend);
+    drawing.Bitmap().SetDrawMode(DrawMode::Blend);
+    preview.Bitmap().SetDrawMode(DrawMode::Transparent);
     preview.Bitmap().SetOuterColor(kBlack);
     preview.Bitmap().FillAll(kBlack);
     for (int y = 0; y < kH; ++y) {
       for (int x = 0; x < kW; ++x) {
-        if ((x + y) % 5 == 0) background.Bitmap().SetPixelUnchecked(x, y, Color32(0, 0, 255, 90));
+        if ((x + y) % 5 == 0)
+          background.Bitmap().SetPixelUnchecked(x, y, MakeColor32(0, 0, 255, 90));
         if (x > 10 && x < 40 && y > 5 && y < 30)
-          drawing.Bitmap().SetPixelUnchecked(x, y, Color32(x * 4, y * 5, 7, (x * 9) & 0xFF));
-        if (y == 35) preview.Bitmap().SetPixelUnchecked(x, y, Color32(255, 0, 0));
+          drawing.Bitmap().SetPixelUnchecked(x, y, MakeColor32(x * 4, y * 5, 7, (x * 9) & 0xFF));
+        if (y == 35) preview.Bitmap().SetPixelUnchecked(x, y, MakeColor32(255, 0, 0));
       }
     }
     floating.Bitmap().SetDimensions(10, 10);
-    floating.Bitmap().SetDrawMode(TDrawMode::dmTransparent);
+    floating.Bitmap().SetDrawMode(DrawMode::Transparent);
     for (int i = 0; i < 100; ++i)
-      floating.Bitmap().SetPixelUnchecked(i % 10, i / 10, i % 3 ? Color32(0, i, 0) : 0u);
+      floating.Bitmap().SetPixelUnchecked(i % 10, i / 10, i % 3 ? MakeColor32(0, i, 0) : 0u);
     // Stretched to 1.5 times the width and shrunk to 0.7 of the height, partly
     // off the view.
     floating.SetPlacement({52, 20, 67, 27});
@@ -260,25 +260,25 @@ struct CanvasFixture : ::testing::Test {
     hidden.SetShown(false);
   }
 
-  TImage32 view;
-  TBitmapLayer& background;
-  TBitmapLayer& drawing;
-  TBitmapLayer& preview;
-  TBitmapLayer& floating;
-  TBitmapLayer& hidden;
+  CanvasViewModel view;
+  BitmapLayer& background;
+  BitmapLayer& drawing;
+  BitmapLayer& preview;
+  BitmapLayer& floating;
+  BitmapLayer& hidden;
 };
 
 TEST_F(CanvasFixture, PaintViewToMatchesLayerByLayerTransfers) {
-  TBitmap32 flat(kW, kH);
+  Bitmap32 flat(kW, kH);
   flat.FillAll(ToColor32(view.Color()));
   view.PaintViewTo(flat, flat.BoundsRect());
 
   // The same picture built with plain bitmap transfers.
-  TBitmap32 expected(kW, kH);
+  Bitmap32 expected(kW, kH);
   expected.FillAll(ToColor32(view.Color()));
   ASSERT_TRUE(
       view.Bitmap().TransferTo(&expected, expected.BoundsRect(), view.Bitmap().BoundsRect()));
-  for (TBitmapLayer* layer : {&background, &drawing, &preview, &floating}) {
+  for (BitmapLayer* layer : {&background, &drawing, &preview, &floating}) {
     ASSERT_TRUE(layer->Bitmap().TransferTo(&expected, RoundRect(layer->Placement()),
                                            layer->Bitmap().BoundsRect()));
   }
@@ -288,18 +288,18 @@ TEST_F(CanvasFixture, PaintViewToMatchesLayerByLayerTransfers) {
 }
 
 TEST_F(CanvasFixture, ComposeRectMatchesPaintViewTo) {
-  TRubberbandLayer& frame = view.AddRubberbandLayer();
+  SelectionFrame& frame = view.AddSelectionFrame();
   frame.SetFrameChild(&floating);
-  TBitmap32 flat(kW, kH);
+  Bitmap32 flat(kW, kH);
   flat.FillAll(ToColor32(view.Color()));
   view.PaintViewTo(flat, flat.BoundsRect());
 
   // Tiles of odd sizes, composed one by one into a buffer with a wider stride.
   constexpr int kStride = kW + 9;
-  std::vector<TColor32> buffer(size_t(kStride) * kH, 0x12345678u);
+  std::vector<Color32> buffer(size_t(kStride) * kH, 0x12345678u);
   for (int top = 0; top < kH; top += 7) {
     for (int left = 0; left < kW; left += 11) {
-      const TRect tile{left, top, std::min(left + 11, kW), std::min(top + 7, kH)};
+      const Rect tile{left, top, std::min(left + 11, kW), std::min(top + 7, kH)};
       view.ComposeRect(tile, buffer.data() + size_t(top) * kStride + left, kStride);
     }
   }
@@ -310,15 +310,15 @@ TEST_F(CanvasFixture, ComposeRectMatchesPaintViewTo) {
 }
 
 TEST(RubberbandLayer, PaintsStippleAndHandles) {
-  TImage32 view;
+  CanvasViewModel view;
   view.SetSize(60, 50);
   view.SetColor(RGBColor(0, 0, 255));
-  TRubberbandLayer& frame = view.AddRubberbandLayer();
+  SelectionFrame& frame = view.AddSelectionFrame();
   frame.SetPlacement({10, 10, 40, 30});
-  std::vector<TColor32> out(60 * 50);
+  std::vector<Color32> out(60 * 50);
   view.ComposeRect({0, 0, 60, 50}, out.data(), 60);
   auto at = [&](int x, int y) { return out[size_t(y) * 60 + x]; };
-  const TColor32 blue = ToColor32(RGBColor(0, 0, 255));
+  const Color32 blue = ToColor32(RGBColor(0, 0, 255));
   // Top edge, left to right from the corner (index 0): white, white, black,
   // black; the corner handle covers x 7-12.
   EXPECT_EQ(at(13, 10), kBlack);  // index 3
@@ -341,15 +341,15 @@ TEST(RubberbandLayer, PaintsStippleAndHandles) {
 }
 
 TEST(LayerStack, CollectsDirtyRectanglesFromBitmapChanges) {
-  TImage32 view;
+  CanvasViewModel view;
   view.SetSize(100, 100);
   view.Bitmap().SetDimensions(100, 100);
   int wakeups = 0;
   view.SetInvalidateHandler([&] { ++wakeups; });
-  TBitmapLayer& layer = view.AddBitmapLayer();
+  BitmapLayer& layer = view.AddBitmapLayer();
   layer.SetPlacement({0, 0, 100, 100});
   layer.Bitmap().SetDimensions(100, 100);
-  TBitmapLayer& small = view.AddBitmapLayer();
+  BitmapLayer& small = view.AddBitmapLayer();
   small.Bitmap().SetDimensions(10, 10);
   small.SetPlacement({50, 50, 70, 70});  // stretched twice
   (void)view.TakeDirtyRects();
@@ -359,7 +359,7 @@ TEST(LayerStack, CollectsDirtyRectanglesFromBitmapChanges) {
   layer.Bitmap().FillBlock({12, 12, 14, 14}, kBlack);  // inside the first: merged away
   small.Bitmap().FillBlock({0, 0, 1, 1}, kBlack);
   view.Bitmap().FillBlock({90, 0, 200, 5}, kBlack);  // cut to the view
-  const std::vector<TRect> expected = {{9, 9, 21, 21}, {49, 49, 53, 53}, {90, 0, 100, 5}};
+  const std::vector<Rect> expected = {{9, 9, 21, 21}, {49, 49, 53, 53}, {90, 0, 100, 5}};
   EXPECT_EQ(view.DirtyRects(), expected);
   EXPECT_EQ(wakeups, 1);
   EXPECT_EQ(view.TakeDirtyRects(), expected);
@@ -374,19 +374,19 @@ TEST(LayerStack, CollectsDirtyRectanglesFromBitmapChanges) {
   layer.Bitmap().FillBlock({0, 0, 5, 5}, kWhite);
   EXPECT_TRUE(view.DirtyRects().empty());
   small.SetShown(true);
-  EXPECT_EQ(view.TakeDirtyRects(), (std::vector<TRect>{{50, 50, 70, 70}}));
+  EXPECT_EQ(view.TakeDirtyRects(), (std::vector<Rect>{{50, 50, 70, 70}}));
 
   // Many scattered changes collapse into their bounding box.
   view.RepaintView();
   (void)view.TakeDirtyRects();
   for (int i = 0; i < 40; ++i) view.Invalidate({i * 2, i, i * 2 + 1, i + 1});
   EXPECT_LE(view.DirtyRects().size(), 16u);
-  TRect all = view.DirtyRects().front();
-  for (const TRect& r : view.DirtyRects()) {
+  Rect all = view.DirtyRects().front();
+  for (const Rect& r : view.DirtyRects()) {
     all = {std::min(all.Left, r.Left), std::min(all.Top, r.Top), std::max(all.Right, r.Right),
            std::max(all.Bottom, r.Bottom)};
   }
-  EXPECT_EQ(all, (TRect{0, 0, 79, 40}));
+  EXPECT_EQ(all, (Rect{0, 0, 79, 40}));
 }
 
 }  // namespace

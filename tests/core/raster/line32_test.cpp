@@ -12,14 +12,14 @@
 namespace morvelo {
 namespace {
 
-constexpr TColor32 kWhite = 0xFFFFFFFFu;
-constexpr TColor32 kBlack = 0xFF000000u;
+constexpr Color32 kWhite = 0xFFFFFFFFu;
+constexpr Color32 kBlack = 0xFF000000u;
 
 // Coverage of every pixel by a polygon under the non-zero rule, computed
 // independently of the rasteriser: 256 sub-rows per pixel row, and on each
 // sub-row the exact horizontal extent of the inside, shared out over the
 // pixels it overlaps. The error per pixel is far below 1/255.
-std::vector<double> ReferenceCoverage(const TArrayOfFixedPoint& polygon, int width, int height) {
+std::vector<double> ReferenceCoverage(const FixedPointList& polygon, int width, int height) {
   constexpr int kSubRows = 256;
   std::vector<double> coverage(size_t(width) * size_t(height), 0.0);
   const size_t n = polygon.size();
@@ -76,25 +76,25 @@ TEST(Line32, RoundCapFillMatchesExactAreaCoverage) {
   const float widths[] = {0.4f, 2.0f, 4.0f, 8.6f, 20.0f, 50.0f};
   const double angles[] = {0.0, 17.0, 45.0, 90.0, 133.0, 201.5};
   constexpr int kSize = 128;
-  TLine32 line;
-  line.SetLineEndStyle(TLineEndStyle::Round);
+  WideLine line;
+  line.SetEndStyle(LineEndStyle::Round);
   for (const Case& place : placements) {
     for (float width : widths) {
       for (double angle : angles) {
         const double rad = angle * std::numbers::pi / 180.0;
         const double hx = std::cos(rad) * place.length / 2, hy = std::sin(rad) * place.length / 2;
         const double ax = place.cx - hx, ay = place.cy - hy, bx = place.cx + hx, by = place.cy + hy;
-        const TFixedPoint points[] = {FixedPoint(ax, ay), FixedPoint(bx, by)};
+        const FixedPoint points[] = {MakeFixedPoint(ax, ay), MakeFixedPoint(bx, by)};
         line.SetLinePoints(points);
-        TBitmap32 bitmap(kSize, kSize);
+        Bitmap32 bitmap(kSize, kSize);
         bitmap.FillAll(kWhite);
         line.DrawWideLine(&bitmap, kBlack, width, 0);
 
-        const TArrayOfFixedPoint outline = line.WideLineOutline(0);
+        const FixedPointList outline = line.WideLineOutline(0);
         // The outline is the capsule: every point at half the (clamped) width
         // from the segment.
         const double h = std::clamp(width, 1.0f, 50.0f) / 2.0;
-        for (const TFixedPoint& p : outline) {
+        for (const FixedPoint& p : outline) {
           ASSERT_NEAR(DistanceToSegment(FromFixed(p.X), FromFixed(p.Y), FromFixed(points[0].X),
                                         FromFixed(points[0].Y), FromFixed(points[1].X),
                                         FromFixed(points[1].Y)),
@@ -123,9 +123,9 @@ TEST(Line32, CapPointCountsFollowTheHalfWidth) {
   };
   const Case cases[] = {{0.4f, 6},   {2.0f, 6},   {8.5f, 6},  {8.6f, 7},
                         {20.0f, 10}, {50.0f, 16}, {80.0f, 16}};
-  TLine32 line;
-  line.SetLineEndStyle(TLineEndStyle::Round);
-  const TFixedPoint points[] = {FixedPoint(5, 5), FixedPoint(40, 20)};
+  WideLine line;
+  line.SetEndStyle(LineEndStyle::Round);
+  const FixedPoint points[] = {MakeFixedPoint(5, 5), MakeFixedPoint(40, 20)};
   line.SetLinePoints(points);
   for (const Case& c : cases) {
     // Two caps plus the two points of each side.
@@ -135,10 +135,10 @@ TEST(Line32, CapPointCountsFollowTheHalfWidth) {
 }
 
 TEST(Line32, WidthIsClampedAndZeroKeepsThePreviousWidth) {
-  TLine32 line;
-  const TFixedPoint points[] = {FixedPoint(5, 5), FixedPoint(40, 5)};
+  WideLine line;
+  const FixedPoint points[] = {MakeFixedPoint(5, 5), MakeFixedPoint(40, 5)};
   line.SetLinePoints(points);
-  TBitmap32 bitmap(64, 64);
+  Bitmap32 bitmap(64, 64);
   struct Step {
     float width_passed;
     float width_after;
@@ -155,22 +155,22 @@ TEST(Line32, OutlineExtentsForEachEndStyle) {
   // 36 degrees apart leave the tip of a round cap between two of them, at
   // 2 cos 18 = 1.902 from the end point.
   struct Case {
-    TLineEndStyle style;
+    LineEndStyle style;
     double left, right, tolerance;
     size_t points;
   };
-  const Case cases[] = {{TLineEndStyle::Round, -1.902, 11.902, 1e-3, 2 * 6 + 4},
-                        {TLineEndStyle::Square, -2, 12, 1e-4, 8},
-                        {TLineEndStyle::Flat, 0, 10, 1e-4, 4}};
+  const Case cases[] = {{LineEndStyle::Round, -1.902, 11.902, 1e-3, 2 * 6 + 4},
+                        {LineEndStyle::Square, -2, 12, 1e-4, 8},
+                        {LineEndStyle::Flat, 0, 10, 1e-4, 4}};
   for (const Case& c : cases) {
-    TLine32 line;
-    line.SetLineEndStyle(c.style);
-    const TFixedPoint points[] = {FixedPoint(0, 10), FixedPoint(10, 10)};
+    WideLine line;
+    line.SetEndStyle(c.style);
+    const FixedPoint points[] = {MakeFixedPoint(0, 10), MakeFixedPoint(10, 10)};
     line.SetLinePoints(points);
-    const TArrayOfFixedPoint outline = line.WideLineOutline(4);
+    const FixedPointList outline = line.WideLineOutline(4);
     ASSERT_EQ(outline.size(), c.points);
     double min_x = 1e9, max_x = -1e9, min_y = 1e9, max_y = -1e9;
-    for (const TFixedPoint& p : outline) {
+    for (const FixedPoint& p : outline) {
       min_x = std::min(min_x, FromFixed(p.X));
       max_x = std::max(max_x, FromFixed(p.X));
       min_y = std::min(min_y, FromFixed(p.Y));
@@ -186,17 +186,17 @@ TEST(Line32, OutlineExtentsForEachEndStyle) {
 // A closed line is a ring: its outer and inner contours wind in opposite
 // senses, so the middle stays empty; the mitred corners reach the full square.
 TEST(Line32, ClosedLineDrawsARing) {
-  TLine32 line;
-  line.SetLineEndStyle(TLineEndStyle::Closed);
-  const TFixedPoint points[] = {FixedPoint(10, 10), FixedPoint(40, 10), FixedPoint(40, 40),
-                                FixedPoint(10, 40)};
+  WideLine line;
+  line.SetEndStyle(LineEndStyle::Closed);
+  const FixedPoint points[] = {MakeFixedPoint(10, 10), MakeFixedPoint(40, 10),
+                               MakeFixedPoint(40, 40), MakeFixedPoint(10, 40)};
   line.SetLinePoints(points);
-  TBitmap32 bitmap(50, 50);
+  Bitmap32 bitmap(50, 50);
   bitmap.FillAll(kWhite);
   line.DrawWideLine(&bitmap, kBlack, 4, 0);
   struct Probe {
     int x, y;
-    TColor32 color;
+    Color32 color;
   };
   const Probe probes[] = {{25, 25, kWhite}, {13, 25, kWhite}, {11, 25, kBlack},
                           {8, 25, kBlack},  {7, 25, kWhite},  {25, 41, kBlack},
@@ -207,16 +207,16 @@ TEST(Line32, ClosedLineDrawsARing) {
 }
 
 TEST(Line32, EqualPointsDrawNothing) {
-  TLine32 line;
-  line.SetLineEndStyle(TLineEndStyle::Round);
-  const TFixedPoint points[] = {FixedPoint(7, 7), FixedPoint(7, 7)};
+  WideLine line;
+  line.SetEndStyle(LineEndStyle::Round);
+  const FixedPoint points[] = {MakeFixedPoint(7, 7), MakeFixedPoint(7, 7)};
   line.SetLinePoints(points);
   EXPECT_EQ(line.LinePoints().size(), 1u);
   EXPECT_TRUE(line.WideLineOutline(10).empty());
-  TBitmap32 bitmap(16, 16);
+  Bitmap32 bitmap(16, 16);
   bitmap.FillAll(kWhite);
   int reports = 0;
-  bitmap.SetChangeHandler([&](const TRect&) { ++reports; });
+  bitmap.SetChangeHandler([&](const Rect&) { ++reports; });
   line.DrawWideLine(&bitmap, kBlack, 10, 0);
   EXPECT_EQ(reports, 0);
   for (int y = 0; y < 16; ++y)
@@ -224,28 +224,28 @@ TEST(Line32, EqualPointsDrawNothing) {
 }
 
 TEST(Line32, DrawReportsTheTouchedRectangle) {
-  TLine32 line;
-  line.SetLineEndStyle(TLineEndStyle::Round);
-  const TFixedPoint points[] = {FixedPoint(10, 10), FixedPoint(20, 10)};
+  WideLine line;
+  line.SetEndStyle(LineEndStyle::Round);
+  const FixedPoint points[] = {MakeFixedPoint(10, 10), MakeFixedPoint(20, 10)};
   line.SetLinePoints(points);
-  TBitmap32 bitmap(64, 64);
-  std::vector<TRect> reports;
-  bitmap.SetChangeHandler([&](const TRect& r) { reports.push_back(r); });
+  Bitmap32 bitmap(64, 64);
+  std::vector<Rect> reports;
+  bitmap.SetChangeHandler([&](const Rect& r) { reports.push_back(r); });
   line.DrawWideLine(&bitmap, kBlack, 4, 0);
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0], (TRect{8, 8, 22, 12}));
+  EXPECT_EQ(reports[0], (Rect{8, 8, 22, 12}));
 }
 
 // Partly transparent ink blends by the bitmap rule: full coverage uses the
 // colour's own alpha, and the alpha byte of the destination is kept.
 TEST(Line32, PartlyTransparentInkBlendsByTheBitmapRule) {
-  TLine32 line;
-  line.SetLineEndStyle(TLineEndStyle::Flat);
-  const TFixedPoint points[] = {FixedPoint(0, 5), FixedPoint(10, 5)};
+  WideLine line;
+  line.SetEndStyle(LineEndStyle::Flat);
+  const FixedPoint points[] = {MakeFixedPoint(0, 5), MakeFixedPoint(10, 5)};
   line.SetLinePoints(points);
-  TBitmap32 bitmap(10, 10);
+  Bitmap32 bitmap(10, 10);
   bitmap.FillAll(kWhite);
-  line.DrawWideLine(&bitmap, Color32(0, 0, 0, 80), 4, 0);
+  line.DrawWideLine(&bitmap, MakeColor32(0, 0, 0, 80), 4, 0);
   EXPECT_EQ(bitmap.PixelAt(5, 4), 0xFFAFAFAFu);  // 255 - mul(80, 255) = 175
   EXPECT_EQ(bitmap.PixelAt(5, 2), kWhite);
 }
@@ -254,24 +254,24 @@ TEST(Line32, PartlyTransparentInkBlendsByTheBitmapRule) {
 // of the opposite sense inside another leaves a hole.
 TEST(PolygonFiller, NonZeroWindingOfSeveralContours) {
   auto square = [](double l, double t, double r, double b, bool clockwise) {
-    TPolygonContour c{{l, t}, {r, t}, {r, b}, {l, b}};
+    PolygonContour c{{l, t}, {r, t}, {r, b}, {l, b}};
     if (!clockwise) std::reverse(c.begin(), c.end());
     return c;
   };
   struct Case {
     const char* name;
-    std::vector<TPolygonContour> contours;
-    TColor32 inside_overlap;  // pixel (5, 5)
+    std::vector<PolygonContour> contours;
+    Color32 inside_overlap;  // pixel (5, 5)
   };
   const Case cases[] = {
       {"same sense", {square(2, 2, 8, 8, true), square(4, 4, 10, 10, true)}, kBlack},
       {"hole", {square(2, 2, 10, 10, true), square(4, 4, 7, 7, false)}, kWhite},
   };
   for (const Case& c : cases) {
-    TBitmap32 bitmap(12, 12);
+    Bitmap32 bitmap(12, 12);
     bitmap.FillAll(kWhite);
-    TPolygonFiller filler;
-    const TPixelTarget target{bitmap.Bits(), 12, 12, 12};
+    PolygonFiller filler;
+    const PixelTarget target{bitmap.Bits(), 12, 12, 12};
     filler.Fill(target, c.contours, kBlack);
     EXPECT_EQ(bitmap.PixelAt(5, 5), c.inside_overlap) << c.name;
     EXPECT_EQ(bitmap.PixelAt(3, 3), kBlack) << c.name;
@@ -290,17 +290,17 @@ TEST(PolygonFiller, StarsMatchExactAreaCoverage) {
   const Star stars[] = {{24.3, 23.8, 20, 6, 7},    {3.1, 40.6, 25, 10.5, 5},
                         {45.7, 2.2, 30, 4, 9},     {24, 24, 60, 20, 11},
                         {10.5, 10.5, 3.3, 1.1, 4}, {30.2, 12.9, 0.8, 0.3, 3}};
-  TPolygonFiller filler;
+  PolygonFiller filler;
   for (const Star& star : stars) {
-    TPolygonContour contour;
-    TArrayOfFixedPoint fixed;
+    PolygonContour contour;
+    FixedPointList fixed;
     for (int k = 0; k < 2 * star.spikes; ++k) {
       const double r = k % 2 ? star.inner : star.outer;
       const double a = k * std::numbers::pi / star.spikes + 0.37;
-      fixed.push_back(FixedPoint(star.cx + r * std::cos(a), star.cy + r * std::sin(a)));
+      fixed.push_back(MakeFixedPoint(star.cx + r * std::cos(a), star.cy + r * std::sin(a)));
       contour.push_back({FromFixed(fixed.back().X), FromFixed(fixed.back().Y)});
     }
-    TBitmap32 bitmap(kSize, kSize);
+    Bitmap32 bitmap(kSize, kSize);
     bitmap.FillAll(kWhite);
     filler.Fill({bitmap.Bits(), kSize, kSize, kSize}, contour, kBlack);
     const std::vector<double> expected = ReferenceCoverage(fixed, kSize, kSize);
@@ -320,9 +320,9 @@ TEST(OutlineShadow, FadesThroughTheProgramsAlphaSequence) {
   // A two-point open outline along a pixel row: every sample lands on a whole
   // pixel, so each of the five copies writes its alpha undiluted on its own
   // row.
-  TBitmap32 bitmap(32, 32);
+  Bitmap32 bitmap(32, 32);
   bitmap.FillAll(kWhite);
-  const TFixedPoint polygon[] = {FixedPoint(10, 10), FixedPoint(20, 10)};
+  const FixedPoint polygon[] = {MakeFixedPoint(10, 10), MakeFixedPoint(20, 10)};
   DrawOutlineShadow(bitmap, polygon, 5, 5, 0, kBlack, false, false);
   const int expected_alpha[] = {255, 138, 72, 35, 13};
   for (int i = 0; i < 5; ++i) {
@@ -336,9 +336,9 @@ TEST(OutlineShadow, FadesThroughTheProgramsAlphaSequence) {
 }
 
 TEST(OutlineShadow, NothingForNoOffsetOrNoPoints) {
-  TBitmap32 bitmap(8, 8);
+  Bitmap32 bitmap(8, 8);
   bitmap.FillAll(kWhite);
-  const TFixedPoint polygon[] = {FixedPoint(1, 1), FixedPoint(6, 1), FixedPoint(6, 6)};
+  const FixedPoint polygon[] = {MakeFixedPoint(1, 1), MakeFixedPoint(6, 1), MakeFixedPoint(6, 6)};
   DrawOutlineShadow(bitmap, polygon, 0, 0, 0, kBlack, true, false);
   DrawOutlineShadow(bitmap, {}, 5, 5, 0, kBlack, true, false);
   for (int y = 0; y < 8; ++y)

@@ -9,7 +9,7 @@ namespace morvelo {
 namespace {
 
 // The region drawn as rows of '#' and '.' over the given rectangle.
-std::string Picture(const TRegion& region, const TRect& area) {
+std::string Picture(const Region& region, const Rect& area) {
   std::string out;
   for (int y = area.Top; y < area.Bottom; ++y) {
     for (int x = area.Left; x < area.Right; ++x) out += region.Contains(x, y) ? '#' : '.';
@@ -19,32 +19,32 @@ std::string Picture(const TRegion& region, const TRect& area) {
 }
 
 TEST(RegionTest, CombinesRectanglesByEachOperation) {
-  const TRegion a = TRegion::FromRect({0, 0, 4, 4});
-  const TRegion b = TRegion::FromRect({2, 2, 6, 6});
+  const Region a = Region::FromRect({0, 0, 4, 4});
+  const Region b = Region::FromRect({2, 2, 6, 6});
   struct Case {
-    TRegionOp op;
+    RegionOp op;
     size_t pixels;
     bool has_00, has_22, has_55;
   };
-  for (const Case& c : {Case{TRegionOp::Union, 28, true, true, true},
-                        Case{TRegionOp::Intersect, 4, false, true, false},
-                        Case{TRegionOp::Xor, 24, true, false, true},
-                        Case{TRegionOp::Subtract, 12, true, false, false}}) {
-    const TRegion r = TRegion::Combine(a, b, c.op);
+  for (const Case& c : {Case{RegionOp::Union, 28, true, true, true},
+                        Case{RegionOp::Intersect, 4, false, true, false},
+                        Case{RegionOp::Xor, 24, true, false, true},
+                        Case{RegionOp::Subtract, 12, true, false, false}}) {
+    const Region r = Region::Combine(a, b, c.op);
     EXPECT_EQ(r.PixelCount(), c.pixels) << int(c.op);
     EXPECT_EQ(r.Contains(0, 0), c.has_00) << int(c.op);
     EXPECT_EQ(r.Contains(2, 2), c.has_22) << int(c.op);
     EXPECT_EQ(r.Contains(5, 5), c.has_55) << int(c.op);
   }
   // Adjacent spans merge, so a union of touching halves equals the whole.
-  EXPECT_EQ(TRegion::Combine(TRegion::FromRect({0, 0, 2, 3}), TRegion::FromRect({2, 0, 5, 3}),
-                             TRegionOp::Union),
-            TRegion::FromRect({0, 0, 5, 3}));
+  EXPECT_EQ(Region::Combine(Region::FromRect({0, 0, 2, 3}), Region::FromRect({2, 0, 5, 3}),
+                            RegionOp::Union),
+            Region::FromRect({0, 0, 5, 3}));
 }
 
 TEST(RegionTest, EllipseFillsItsRectangleSymmetrically) {
-  const TRegion e = TRegion::FromEllipse({0, 0, 10, 6});
-  EXPECT_EQ(e.Bounds(), (TRect{0, 0, 10, 6}));
+  const Region e = Region::FromEllipse({0, 0, 10, 6});
+  EXPECT_EQ(e.Bounds(), (Rect{0, 0, 10, 6}));
   for (int y = 0; y < 6; ++y) {
     for (int x = 0; x < 10; ++x) {
       EXPECT_EQ(e.Contains(x, y), e.Contains(9 - x, y)) << x << "," << y;
@@ -56,10 +56,10 @@ TEST(RegionTest, EllipseFillsItsRectangleSymmetrically) {
 }
 
 TEST(RegionTest, PolygonLeavesItsRightAndBottomEdgesOut) {
-  const std::vector<TPoint> square = {{0, 0}, {4, 0}, {4, 3}, {0, 3}};
-  EXPECT_EQ(TRegion::FromPolygon(square, TFillRule::Alternate), TRegion::FromRect({0, 0, 4, 3}));
-  const std::vector<TPoint> triangle = {{0, 0}, {6, 0}, {0, 6}};
-  EXPECT_EQ(Picture(TRegion::FromPolygon(triangle, TFillRule::Alternate), {0, 0, 6, 6}),
+  const std::vector<Point> square = {{0, 0}, {4, 0}, {4, 3}, {0, 3}};
+  EXPECT_EQ(Region::FromPolygon(square, FillRule::Alternate), Region::FromRect({0, 0, 4, 3}));
+  const std::vector<Point> triangle = {{0, 0}, {6, 0}, {0, 6}};
+  EXPECT_EQ(Picture(Region::FromPolygon(triangle, FillRule::Alternate), {0, 0, 6, 6}),
             "######\n"
             "#####.\n"
             "####..\n"
@@ -70,10 +70,10 @@ TEST(RegionTest, PolygonLeavesItsRightAndBottomEdgesOut) {
 
 TEST(RegionTest, FillRulesDifferOnlyWhereTheOutlineWindsTwice) {
   // Two overlapping squares drawn as one outline in the same direction.
-  const std::vector<TPoint> loops = {{0, 0}, {6, 0}, {6, 6}, {0, 6}, {0, 0},
-                                     {2, 2}, {8, 2}, {8, 8}, {2, 8}, {2, 2}};
-  const TRegion alternate = TRegion::FromPolygon(loops, TFillRule::Alternate);
-  const TRegion winding = TRegion::FromPolygon(loops, TFillRule::Winding);
+  const std::vector<Point> loops = {{0, 0}, {6, 0}, {6, 6}, {0, 6}, {0, 0},
+                                    {2, 2}, {8, 2}, {8, 8}, {2, 8}, {2, 2}};
+  const Region alternate = Region::FromPolygon(loops, FillRule::Alternate);
+  const Region winding = Region::FromPolygon(loops, FillRule::Winding);
   EXPECT_FALSE(alternate.Contains(3, 3));
   EXPECT_TRUE(winding.Contains(3, 3));
   EXPECT_TRUE(alternate.Contains(1, 1));
@@ -81,7 +81,7 @@ TEST(RegionTest, FillRulesDifferOnlyWhereTheOutlineWindsTwice) {
 }
 
 TEST(RegionTest, BoundaryIsTheOutermostRing) {
-  EXPECT_EQ(Picture(TRegion::FromRect({1, 1, 5, 4}).Boundary(), {0, 0, 6, 5}),
+  EXPECT_EQ(Picture(Region::FromRect({1, 1, 5, 4}).Boundary(), {0, 0, 6, 5}),
             "......\n"
             ".####.\n"
             ".#..#.\n"
@@ -91,25 +91,25 @@ TEST(RegionTest, BoundaryIsTheOutermostRing) {
 
 TEST(RegionTest, PieTakesTheCounterClockwiseSweep) {
   // From the top to the bottom counter-clockwise is the left half.
-  const TRect box{0, 0, 11, 11};
-  const TRegion left = TRegion::FromPie(box, {5, 0}, {5, 11});
+  const Rect box{0, 0, 11, 11};
+  const Region left = Region::FromPie(box, {5, 0}, {5, 11});
   EXPECT_TRUE(left.Contains(1, 5));
   EXPECT_FALSE(left.Contains(9, 5));
-  const TRegion right = TRegion::FromPie(box, {5, 11}, {5, 0});
+  const Region right = Region::FromPie(box, {5, 11}, {5, 0});
   EXPECT_TRUE(right.Contains(9, 5));
   EXPECT_FALSE(right.Contains(1, 5));
   // Together the halves make the whole ellipse.
-  const TRegion both = TRegion::Combine(left, right, TRegionOp::Union);
-  EXPECT_EQ(both, TRegion::FromEllipse(box));
+  const Region both = Region::Combine(left, right, RegionOp::Union);
+  EXPECT_EQ(both, Region::FromEllipse(box));
   // Three quarters: everything but the lower right quarter.
-  const TRegion three = TRegion::FromPie(box, {11, 5}, {5, 11});
+  const Region three = Region::FromPie(box, {11, 5}, {5, 11});
   EXPECT_TRUE(three.Contains(8, 2));
   EXPECT_TRUE(three.Contains(2, 8));
   EXPECT_FALSE(three.Contains(8, 8));
-  const TRegion quarter = TRegion::FromPie(box, {5, 11}, {11, 5});
+  const Region quarter = Region::FromPie(box, {5, 11}, {11, 5});
   EXPECT_TRUE(quarter.Contains(8, 8));
   EXPECT_FALSE(quarter.Contains(2, 8));
-  const TRegion chord = TRegion::FromChord(box, {0, 5}, {11, 5});
+  const Region chord = Region::FromChord(box, {0, 5}, {11, 5});
   EXPECT_TRUE(chord.Contains(5, 9));  // lower half
   EXPECT_FALSE(chord.Contains(5, 1));
 }
@@ -120,18 +120,18 @@ TEST(RegionTest, WideSegmentsCoverTheirWidthInRows) {
     int width, top, bottom;
   };
   for (const Case& c : {Case{1, 5, 6}, Case{2, 4, 6}, Case{3, 4, 7}, Case{4, 3, 7}}) {
-    const TRegion flat = StrokeSegment({2, 5}, {12, 5}, c.width, false);
-    EXPECT_EQ(flat.Bounds(), (TRect{2, c.top, 12, c.bottom})) << c.width;
-    const TRegion round = StrokeSegment({2, 5}, {12, 5}, c.width, true);
+    const Region flat = StrokeSegment({2, 5}, {12, 5}, c.width, false);
+    EXPECT_EQ(flat.Bounds(), (Rect{2, c.top, 12, c.bottom})) << c.width;
+    const Region round = StrokeSegment({2, 5}, {12, 5}, c.width, true);
     EXPECT_EQ(round.Bounds().Top, c.top) << c.width;
     EXPECT_EQ(round.Bounds().Bottom, c.bottom) << c.width;
   }
   // Round caps reach past both ends by half the width.
-  EXPECT_EQ(StrokeSegment({10, 10}, {20, 10}, 5, true).Bounds(), (TRect{8, 8, 23, 13}));
+  EXPECT_EQ(StrokeSegment({10, 10}, {20, 10}, 5, true).Bounds(), (Rect{8, 8, 23, 13}));
 }
 
 TEST(RegionTest, LinePixelsLeaveTheEndOut) {
-  EXPECT_EQ(LinePixels({0, 0}, {3, 0}), (std::vector<TPoint>{{0, 0}, {1, 0}, {2, 0}}));
+  EXPECT_EQ(LinePixels({0, 0}, {3, 0}), (std::vector<Point>{{0, 0}, {1, 0}, {2, 0}}));
   EXPECT_TRUE(LinePixels({4, 4}, {4, 4}).empty());
   EXPECT_EQ(LinePixels({0, 0}, {-2, 4}).size(), 4u);
 }

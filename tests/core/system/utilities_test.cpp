@@ -32,8 +32,8 @@ mode_t ModeOf(const std::string& path) {
 
 TEST(NormalizeRect, SwapsWhereNeeded) {
   struct Row {
-    TRect in;
-    TRect out;
+    Rect in;
+    Rect out;
   };
   const Row rows[] = {
       {{10, 20, 5, 8}, {5, 8, 10, 20}}, {{1, 2, 3, 4}, {1, 2, 3, 4}}, {{5, 2, 1, 4}, {1, 2, 5, 4}},
@@ -47,16 +47,16 @@ TEST(NormalizeRect, SwapsWhereNeeded) {
 
 TEST(InvertColor, ComplementsEachChannelAndClearsTheTopByte) {
   struct Row {
-    TColor in;
-    TColor out;
+    ColorRef in;
+    ColorRef out;
   };
   const Row rows[] = {
-      {255, 0xFFFF00},                              // red → cyan
-      {0, 0xFFFFFF},                                // black → white
-      {0xFFFFFF, 0},                                // white → black
-      {0x123456, 0xEDCBA9},                         // each channel on its own
-      {1, 0xFFFFFE},                                // black ink as stored
-      {static_cast<TColor>(0xFF00000F), 0xFFFFF0},  // a system colour: top byte dropped
+      {255, 0xFFFF00},                                // red → cyan
+      {0, 0xFFFFFF},                                  // black → white
+      {0xFFFFFF, 0},                                  // white → black
+      {0x123456, 0xEDCBA9},                           // each channel on its own
+      {1, 0xFFFFFE},                                  // black ink as stored
+      {static_cast<ColorRef>(0xFF00000F), 0xFFFFF0},  // a system colour: top byte dropped
   };
   for (const Row& row : rows) EXPECT_EQ(InvertColor(row.in), row.out) << std::hex << row.in;
 }
