@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "core/raster/bitmap32.h"
-#include "core/raster/line32.h"
+#include "core/raster/wide_line.h"
 
 #ifdef MORVELO_BENCH_QT
 #include <QImage>

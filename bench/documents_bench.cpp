@@ -14,8 +14,8 @@
 #include "core/documents/backgrounds.h"
 #include "core/documents/canvas_picture.h"
 #include "core/documents/image_export.h"
-#include "core/documents/stream_zlib.h"
 #include "core/documents/work_file.h"
+#include "core/documents/zlib_stream.h"
 #include "core/raster/device_canvas.h"
 
 namespace {

@@ -58,16 +58,16 @@ void SegmentToScreen(benchmark::State& state, int width, int height) {
 
   QuietHost host;
   ToolController tools(canvas, host);
-  tools.Button_MClick();  // medium brush pen; no tablet: the offer is declined
+  tools.SelectTool(ToolChoice::MediumBrush);  // medium brush pen; no tablet: the offer is declined
   const int y = height / 2;
   const int x = width / 2;
   tools.State().LastWidth = 8;
-  tools.PaintBoxMouseDown(MouseButton::Left, x, y);
+  tools.PointerDown(MouseButton::Left, x, y);
   int step = 0;
   for (auto _ : state) {
     // Back and forth over the same short segment: a packet's worth of ink.
     const int to_x = x + ((step++ & 1) ? 0 : 24);
-    tools.PaintBoxMouseMove(to_x, y + 6);
+    tools.PointerMove(to_x, y + 6);
     for (const Rect& r : canvas.View().TakeDirtyRects()) {
       canvas.View().ComposeRect(r, pixels + ptrdiff_t(r.Top) * stride + r.Left, stride);
     }

@@ -5,11 +5,11 @@
 #include <span>
 
 #include "core/documents/canvas_picture.h"
-#include "core/documents/import_draw_layer.h"
-#include "core/documents/stream_zlib_v3.h"
+#include "core/documents/courseware_file.h"
+#include "core/documents/courseware_replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  morvelo::TStreamZLibListV3ListV3 list;
+  morvelo::CoursewareFile list;
   auto count = list.LoadFromStream(std::span<const uint8_t>(data, size));
   if (!count.ok()) return 0;
   for (auto& page : list.Pages) {

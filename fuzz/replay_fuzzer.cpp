@@ -5,7 +5,7 @@
 #include <span>
 
 #include "core/documents/canvas_picture.h"
-#include "core/documents/import_draw_layer.h"
+#include "core/documents/courseware_replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   morvelo::CanvasModel canvas;

@@ -52,8 +52,8 @@
 #include "app/tool_icons.h"
 #include "app/web_links.h"
 #include "core/documents/canvas_picture.h"
+#include "core/documents/courseware_replay.h"
 #include "core/documents/image_export.h"
-#include "core/documents/import_draw_layer.h"
 #include "core/documents/new_canvas.h"
 #include "core/documents/work_file.h"
 #include "core/palettes/palette_colors.h"
@@ -68,7 +68,7 @@ namespace {
 
 namespace keys = setting_keys;
 
-// clWindow: the canvas colour of the placeholder and of the start canvas.
+// kSystemWindowColor: the canvas colour of the placeholder and of the start canvas.
 constexpr ColorRef kWindowColor = RGBColor(255, 255, 255);
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
@@ -94,13 +94,14 @@ TVaro2Form::TVaro2Form(const QStringList& arguments, QWidget* parent) : QMainWin
   m_tools = std::make_unique<ToolController>(m_canvas, *this, &m_tablet, &m_shape_renderer);
   CanvasViewModel& view = m_canvas.View();
   m_paint_box->SetView(&view);
-  view.SetMouseDownHandler(
-      [this](MouseButton b, ShiftState, int x, int y, Layer*) { m_tools->ViewMouseDown(b, x, y); });
+  view.SetMouseDownHandler([this](MouseButton b, ShiftState, int x, int y, Layer*) {
+    m_tools->ViewPointerDown(b, x, y);
+  });
   view.SetMouseMoveHandler(
-      [this](ShiftState, int x, int y, Layer*) { m_tools->ViewMouseMove(x, y); });
+      [this](ShiftState, int x, int y, Layer*) { m_tools->ViewPointerMove(x, y); });
   view.SetMouseUpHandler(
-      [this](MouseButton b, ShiftState, int x, int y, Layer*) { m_tools->ViewMouseUp(b, x, y); });
-  m_paint_box->OnDblClick = [this] { m_tools->PaintBoxDblClick(); };
+      [this](MouseButton b, ShiftState, int x, int y, Layer*) { m_tools->ViewPointerUp(b, x, y); });
+  m_paint_box->OnDblClick = [this] { m_tools->HandleDoubleClick(); };
   m_paint_box->OnMouseWheel = [this](int steps_up, int delta) {
     PaintBoxMouseWheel(steps_up, delta);
   };
@@ -411,9 +412,9 @@ void TVaro2Form::FormCreate(const QStringList& arguments) {
   DrawingState& state = m_tools->State();
   state = DrawingState{};
   state.PenSize = uint8_t(ReadIntSetting(keys::kVaro2ToolsPenSize, 2, 1, 8));
-  state.ColorType =
+  state.ColorIndex =
       uint8_t(ReadColorIndexSetting(keys::kVaro2ToolsMyColorType, kPaletteDefaultIndex));
-  state.CurrentColor = PaletteColor(state.ColorType);
+  state.CurrentColor = PaletteColor(state.ColorIndex);
   state.Tool = ToolKind::Pointer;
   state.PressureDivisor = kDivisorPencil;
   state.ToolVariant = uint8_t(ReadIntSetting(keys::kShapeBrushStyle, 0, 0, 7));
@@ -435,7 +436,7 @@ void TVaro2Form::FormCreate(const QStringList& arguments) {
     StoreSetting(keys::kMorveloFile, OwnExecutablePath());
     const std::string path = ReadSetting(keys::kMorveloFile, keys::kDefaultMorveloFile);
     // A desktop that refuses the association costs the user nothing else.
-    (void)RegisterFileAssociation(path, NotifyDesktop::kYes);
+    (void)RegisterFileAssociation(path, NotifyDesktop::Yes);
   }
 
   m_status_bar->Panel(2).SetText(QString::fromStdString(VersionDisplayText()));
@@ -546,7 +547,7 @@ void TVaro2Form::RenameWork() {
 void TVaro2Form::ImportCourseware() {
   m_tools->CommitPending();
   TImportDrawLayerForm::Links links;
-  links.import_page = [this](TStreamZLibListV3& page) -> Status {
+  links.import_page = [this](CoursewarePage& page) -> Status {
     PrepareForNewCanvas();
     Result<ImportedPage> imported = ImportCoursewarePage(page, m_canvas);
     m_paint_box->CanvasRebuilt();
@@ -563,7 +564,7 @@ void TVaro2Form::ImportCourseware() {
 }
 
 void TVaro2Form::SetAsWallpaper() {
-  const std::string folder = WindowsDirectory();
+  const std::string folder = ConfigDirectory();
   QDir().mkpath(QString::fromStdString(folder));
   const QString path = QString::fromStdString(folder) +
                        QFileInfo(QString::fromStdString(OwnExecutablePath())).fileName() +
@@ -754,7 +755,7 @@ void TVaro2Form::ButtonClick(const QString& name) {
     ColorBoxLinks links;
     links.commit_pending = [this] { m_tools->CommitPending(); };
     links.color_type = [this](int type) {
-      m_tools->WMColorType(uint8_t(type));
+      m_tools->SetColorIndex(uint8_t(type));
       PaintGlyphs();
     };
     QString error;
@@ -764,7 +765,7 @@ void TVaro2Form::ButtonClick(const QString& name) {
   } else if (name == "tB_SizeMore") {
     LineSizeBoxLinks links;
     links.commit_pending = [this] { m_tools->CommitPending(); };
-    links.pen_size = [this](int size) { m_tools->WMPenSize(uint8_t(size)); };
+    links.pen_size = [this](int size) { m_tools->SetPenSize(uint8_t(size)); };
     links.enable_tablet = [this](bool on) { m_tools->EnableTablet(on); };
     QString error;
     if (!OpenLineSizeBox(this, Button("ButtonLineMore"), links, &error)) {
@@ -775,7 +776,7 @@ void TVaro2Form::ButtonClick(const QString& name) {
         this, m_scroll_box, State().CurrentColor, [this] { m_tools->CommitPending(); },
         [this](ColorRef color) {
           State().CurrentColor = color;
-          State().ColorType = 0;
+          State().ColorIndex = 0;
           PaintGlyphs();
         });
   } else if (name == "ButtonBrushStyle") {
@@ -801,56 +802,56 @@ void TVaro2Form::ButtonClick(const QString& name) {
                                                    : 0;
     // Posted, as the colour popup posts its choice.
     QTimer::singleShot(0, this, [this, index] {
-      m_tools->WMColorType(uint8_t(index));
+      m_tools->SetColorIndex(uint8_t(index));
       PaintGlyphs();
     });
   } else if (name == "ButtonDefault") {
-    tools.ButtonDefaultClick();
+    tools.SelectTool(ToolChoice::Pointer);
   } else if (name == "Button_M") {
-    tools.Button_MClick();
+    tools.SelectTool(ToolChoice::MediumBrush);
   } else if (name == "SpeedButton28") {
-    tools.SpeedButton28Click();
+    tools.SelectTool(ToolChoice::SmallBrush);
   } else if (name == "Button_G") {
-    tools.Button_GClick();
+    tools.SelectTool(ToolChoice::FountainPen);
   } else if (name == "Button_Q") {
-    tools.Button_QClick();
+    tools.SelectTool(ToolChoice::Pencil);
   } else if (name == "SpeedButton9") {
-    tools.SpeedButton9Click();
+    tools.SelectTool(ToolChoice::Airbrush);
   } else if (name == "Button_E") {
-    tools.Button_EClick();
+    tools.SelectTool(ToolChoice::Eraser);
   } else if (name == "SpeedButton22") {
-    tools.SpeedButton22Click();
+    tools.SelectTool(ToolChoice::AreaClear);
   } else if (name == "SpeedButton2") {
-    tools.SpeedButton2Click();
+    tools.ClearCanvas();
   } else if (name == "SpeedButton11") {
-    tools.SpeedButton11Click();
+    tools.SelectTool(ToolChoice::AreaMove);
   } else if (name == "SpeedButton4") {
-    tools.SpeedButton4Click();
+    tools.SelectTool(ToolChoice::ColorFill);
   } else if (name == "SpeedButton13") {
-    tools.SpeedButton13Click();
+    tools.SelectTool(ToolChoice::DashedLine);
   } else if (name == "actStraightLine1_1") {
-    tools.actStraightLine1_1Execute();
+    tools.SelectTool(ToolChoice::StraightLine);
   } else if (name == "actStraightLine2_1") {
-    tools.actStraightLine2_1Execute();
+    tools.SelectTool(ToolChoice::VerticalLine);
   } else if (name == "actStraightLine3_1") {
-    tools.actStraightLine3_1Execute();
+    tools.SelectTool(ToolChoice::HorizontalLine);
   } else if (name == "SpeedButton7") {
-    tools.SpeedButton7Click();
+    tools.SelectTool(ToolChoice::Rectangle);
   } else if (name == "SpeedButton8") {
-    tools.SpeedButton8Click();
+    tools.SelectTool(ToolChoice::Circle);
   } else if (name == "ButtonText") {
-    tools.ButtonTextClick();
+    tools.SelectTool(ToolChoice::Text);
   }
   m_paint_box->Flush();
 }
 
 void TVaro2Form::PaintBoxMouseWheel(int steps_up, int delta) {
   if (steps_up > 0) {
-    m_tools->PaintBoxMouseWheelUp();
+    m_tools->ScrollCanvasUp();
   } else {
-    m_tools->PaintBoxMouseWheelDown();
+    m_tools->ScrollCanvasDown();
   }
-  m_tools->FormMouseWheel(delta);
+  m_tools->ScrollCanvasByWheel(delta);
 }
 
 void TVaro2Form::HandleTabletEvent(QTabletEvent* event) {
@@ -870,9 +871,9 @@ void TVaro2Form::HandleTabletEvent(QTabletEvent* event) {
   }
 }
 
-void TVaro2Form::FormKeyPress(const QString& text) {
+void TVaro2Form::HandleShortcutKey(const QString& text) {
   if (text.size() != 1) return;
-  m_tools->FormKeyPress(char32_t(text.at(0).unicode()));
+  m_tools->HandleShortcutKey(char32_t(text.at(0).unicode()));
   m_paint_box->Flush();
 }
 
@@ -885,7 +886,7 @@ bool TVaro2Form::eventFilter(QObject* watched, QEvent* event) {
     if (!(event == m_last_key_event && key->timestamp() == m_last_key_time)) {
       m_last_key_event = event;
       m_last_key_time = key->timestamp();
-      FormKeyPress(key->text());
+      HandleShortcutKey(key->text());
     }
   }
   return QMainWindow::eventFilter(watched, event);

@@ -12,8 +12,8 @@
 #include "core/documents/work_file_header.h"
 #include "core/drawing/canvas_model.h"
 #include "core/drawing/drawing_host.h"
+#include "core/drawing/library_shape_painter.h"
 #include "core/drawing/tool_controller.h"
-#include "core/palettes/shape_renderer.h"
 
 class QAction;
 class QCheckBox;
@@ -63,7 +63,7 @@ class TVaro2Form : public QMainWindow, public DrawingHost {
   // Handles one tablet event as the tablet packet handler does.
   void HandleTabletEvent(QTabletEvent* event);
   // The character handler of the key preview.
-  void FormKeyPress(const QString& text);
+  void HandleShortcutKey(const QString& text);
 
   // The file commands of the tool bar and the menu. Each failure is shown in
   // a message box naming the file and the reason; the canvas stays as it was.

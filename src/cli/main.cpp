@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "core/documents/canvas_picture.h"
+#include "core/documents/courseware_file.h"
+#include "core/documents/courseware_replay.h"
 #include "core/documents/image_export.h"
-#include "core/documents/import_draw_layer.h"
 #include "core/documents/new_canvas.h"
-#include "core/documents/stream_zlib_v3.h"
 #include "core/documents/work_file.h"
 #include "qttext/qt_text_rasterizer.h"
 
@@ -175,10 +175,10 @@ int InfoWork(const WorkFileContents& work) {
   return kOk;
 }
 
-int InfoCourseware(TStreamZLibListV3ListV3& list) {
+int InfoCourseware(CoursewareFile& list) {
   std::printf("Pages: %zu\n", list.Pages.size());
   for (size_t i = 0; i < list.Pages.size(); ++i) {
-    TStreamZLibListV3& page = list.Pages[i];
+    CoursewarePage& page = list.Pages[i];
     auto parsed = page.ParsePage();
     if (!parsed.ok()) return Fail("page " + std::to_string(i + 1) + ": " + parsed.error().message);
     std::string types;
@@ -204,7 +204,7 @@ int Info(int argc, char* argv[]) {
     if (work.ok()) return InfoWork(*work);
     if (EndsWithNoCase(path, ".vnlf")) return Fail(work.error().message);
   }
-  TStreamZLibListV3ListV3 list;
+  CoursewareFile list;
   auto count = list.LoadFromFile(path);
   if (!count.ok()) return Fail(count.error().message);
   if (list.Pages.empty() && list.FileData.empty()) return Fail("无法打开文件 " + path);
@@ -268,7 +268,7 @@ int Import(int argc, char* argv[]) {
   int page_number = 1;
   if (auto v = args.Option("--page")) page_number = ParseInt(*v, "--page", 1, 255);
   const std::string& path = args.positional[0];
-  TStreamZLibListV3ListV3 list;
+  CoursewareFile list;
   auto count = list.LoadFromFile(path);
   if (!count.ok()) return Fail(count.error().message);
   if (list.FileData.empty()) return Fail("无法打开文件 " + path);
@@ -276,7 +276,7 @@ int Import(int argc, char* argv[]) {
     return Fail("课件没有第 " + std::to_string(page_number) + " 页（共 " +
                 std::to_string(list.Pages.size()) + " 页）");
 
-  TStreamZLibListV3& page = list.Pages[size_t(page_number - 1)];
+  CoursewarePage& page = list.Pages[size_t(page_number - 1)];
   auto parsed = page.ParsePage();
   if (!parsed.ok()) return Fail(parsed.error().message);
 

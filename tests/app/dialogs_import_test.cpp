@@ -11,7 +11,7 @@
 #include "app/dialogs/import_draw_layer_form.h"
 #include "app/message_box.h"
 #include "app/process_bar_form.h"
-#include "core/documents/import_draw_layer.h"
+#include "core/documents/courseware_replay.h"
 
 using namespace morvelo;
 using namespace morvelo::app;
@@ -93,7 +93,7 @@ class DialogsImportTest : public QObject {
     QVERIFY(canvas.SetupCanvas(50, 50, 0xFFFFFF).ok());
     std::string imported_name;
     TImportDrawLayerForm::Links links;
-    links.import_page = [&](TStreamZLibListV3& page) -> Status {
+    links.import_page = [&](CoursewarePage& page) -> Status {
       Result<ImportedPage> done = ImportCoursewarePage(page, canvas);
       if (!done.ok()) return done.error();
       imported_name = done->Name;
@@ -141,7 +141,7 @@ class DialogsImportTest : public QObject {
     const QString path = WriteFile(m_dir, "broken.vnl", Courseware({{"bad", 10, 10, 39, broken}}));
     bool imported = false;
     TImportDrawLayerForm::Links links;
-    links.import_page = [&imported](TStreamZLibListV3&) -> Status {
+    links.import_page = [&imported](CoursewarePage&) -> Status {
       imported = true;
       return {};
     };

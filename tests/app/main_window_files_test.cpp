@@ -353,7 +353,7 @@ void MainWindowFilesTest::popupsOpenFromTheirButtons() {
   auto* colors = form.findChild<TColorBoxPlayForm*>();
   QVERIFY(colors);
   colors->PanelClick(13);
-  QTRY_COMPARE(int(form.State().ColorType), 13);
+  QTRY_COMPARE(int(form.State().ColorIndex), 13);
   QCOMPARE(form.State().CurrentColor, PaletteColor(13));
 
   // A size from the size popup becomes the pen size.

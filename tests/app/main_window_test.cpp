@@ -271,7 +271,7 @@ void MainWindowTest::clearScreenAsks() {
 void MainWindowTest::pointerMoveWritesCoordinatesAndHairlines() {
   // Before a canvas exists the hairlines move but the panel keeps its text.
   TVaro2Form bare({QStringLiteral(MORVELO_TEST_DATA)});  // an existing folder: no canvas
-  bare.Tools().PaintBoxMouseMove(4, 5);
+  bare.Tools().PointerMove(4, 5);
   QCOMPARE(bare.RulerTop()->HairLinePos(), 7);
   QCOMPARE(bare.StatusBar()->Panel(1).Text(), QString::fromUtf8("坐标：0,0"));
 

@@ -35,12 +35,12 @@ void Settle() {
 
 ColorBoxLinks ColorLinks(TVaro2Form& form) {
   return {[&form] { form.Tools().CommitPending(); },
-          [&form](int type) { form.Tools().WMColorType(uint8_t(type)); }};
+          [&form](int type) { form.Tools().SetColorIndex(uint8_t(type)); }};
 }
 
 LineSizeBoxLinks SizeLinks(TVaro2Form& form) {
   return {[&form] { form.Tools().CommitPending(); },
-          [&form](int size) { form.Tools().WMPenSize(uint8_t(size)); },
+          [&form](int size) { form.Tools().SetPenSize(uint8_t(size)); },
           [&form](bool on) { form.Tools().EnableTablet(on); }};
 }
 
@@ -84,7 +84,7 @@ class PalettesPopupsTest : public QObject {
     Settle();
     QVERIFY(!guard);
     QCOMPARE(form.State().CurrentColor, ColorRef(1));
-    QCOMPARE(int(form.State().ColorType), 0);
+    QCOMPARE(int(form.State().ColorIndex), 0);
     QCOMPARE(int(form.State().Tool), int(ToolKind::Pen));  // the pointer gave way to the pencil
     QCOMPARE(Setting("Varo2ToolsMyColor"), std::string("1"));
     QCOMPARE(Setting("Varo2ToolsMyColorType"), std::string("0"));

@@ -148,7 +148,7 @@ bool TImportDrawLayerForm::OpenCourseware(const QString& file_name) {
     ProcessBar(ProcessBarMode::pbText, QStringLiteral("正在解压(%1),已用时").arg(i) +
                                            Elapsed(clock) + QStringLiteral("s,请稍后..."));
     m_progress->setValue(i);
-    TStreamZLibListV3& page = m_courseware.Pages[size_t(i - 1)];
+    CoursewarePage& page = m_courseware.Pages[size_t(i - 1)];
     Result<size_t> parsed = page.ParsePage();
     if (!parsed.ok()) {
       // A damaged page ends the opening; the pages shown so far stay.

@@ -4,7 +4,7 @@
 #include <QVector>
 #include <functional>
 
-#include "core/documents/stream_zlib_v3.h"
+#include "core/documents/courseware_file.h"
 #include "core/system/result.h"
 
 class QLabel;
@@ -26,7 +26,7 @@ class TImportDrawLayerForm : public QDialog {
   struct Links {
     // Builds the canvas for `page` (already parsed) and replays it. A
     // failure leaves the current canvas as it was.
-    std::function<Status(TStreamZLibListV3& page)> import_page;
+    std::function<Status(CoursewarePage& page)> import_page;
     // Asks for a courseware file; empty when the user cancelled. The default
     // is ChooseCoursewareFile.
     std::function<QString(QWidget* parent)> choose_file;
@@ -51,7 +51,7 @@ class TImportDrawLayerForm : public QDialog {
   QProgressBar* ProgressBar() const { return m_progress; }
   const QVector<QLabel*>& Thumbnails() const { return m_thumbnails; }
   const QVector<QRadioButton*>& PageButtons() const { return m_page_buttons; }
-  TStreamZLibListV3ListV3& Courseware() { return m_courseware; }
+  CoursewareFile& Courseware() { return m_courseware; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,7 +61,7 @@ class TImportDrawLayerForm : public QDialog {
   void AddPageThumbnail(const std::vector<uint8_t>& picture, const QString& title, int number);
 
   Links m_links;
-  TStreamZLibListV3ListV3 m_courseware;
+  CoursewareFile m_courseware;
   QScrollArea* m_scroll_box;
   QWidget* m_master;
   QPushButton* m_open;

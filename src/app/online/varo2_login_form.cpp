@@ -196,13 +196,13 @@ void TVaro2LoginForm::SpeedButton1Click() {
   m_cancel->setEnabled(true);
 
   switch (meaning.outcome) {
-    case LoginOutcome::kWrongPassword:
+    case LoginOutcome::WrongPassword:
       Warn("登录失败(用户名，口令不正确)。");
       break;
-    case LoginOutcome::kNoAccount:
+    case LoginOutcome::NoAccount:
       Warn("登录失败(用户不存在或者已被禁用)。");
       break;
-    case LoginOutcome::kLoggedIn:
+    case LoginOutcome::LoggedIn:
       accept();
       break;
   }

@@ -65,7 +65,7 @@ class TColorBoxPlayForm : public TPaletteForm {
 // What the tool-bar opening needs from the main window.
 struct ColorBoxLinks {
   std::function<void()> commit_pending;
-  std::function<void(int color_type)> color_type;  // WMColorType, called queued
+  std::function<void(int color_type)> color_type;  // SetColorIndex, called queued
 };
 
 // `tB_ColorMoreExecute`: brings an open popup to the front, or opens a new

@@ -26,7 +26,7 @@ class TLineSizeBoxPlayForm : public TPaletteForm {
   explicit TLineSizeBoxPlayForm(QWidget* parent);
 
   QPointer<QAbstractButton> TargetButton;
-  std::function<void(int size)> OnPenSize;   // WMPenSize
+  std::function<void(int size)> OnPenSize;   // SetPenSize
   std::function<void(bool)> OnEnableTablet;  // EnableTablet
 
   QTimer* Timer1() const { return m_timer; }

@@ -5,7 +5,7 @@
 
 #include "core/documents/backgrounds.h"
 #include "core/documents/file_output.h"
-#include "core/documents/stream_zlib.h"
+#include "core/documents/zlib_stream.h"
 #include "core/drawing/canvas_size.h"
 #include "core/raster/bmp_io.h"
 

@@ -20,12 +20,12 @@ struct TabletPacket {
 
 // The drawing state every tool reads and writes. The initial values are those
 // of a window created without a settings file; the window then loads
-// `PenSize`, `ColorType`/`CurrentColor` and `ToolVariant` from the settings.
+// `PenSize`, `ColorIndex`/`CurrentColor` and `ToolVariant` from the settings.
 struct DrawingState {
   uint8_t PenSize = 2;     // 1..8 from the digit keys and the size palette
   uint8_t EraserSize = 0;  // 20: eraser squares; 0: area clear
   ColorRef CurrentColor = PaletteColors[kPaletteDefaultIndex];
-  uint8_t ColorType = kPaletteDefaultIndex;
+  uint8_t ColorIndex = kPaletteDefaultIndex;
   ToolKind Tool = ToolKind::Pointer;
   uint8_t ToolVariant = 0;  // fill style 0..7, or the line kind for the line tool
   bool Dragging = false;

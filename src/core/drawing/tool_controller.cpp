@@ -77,7 +77,7 @@ void ToolController::StampFloatingPiece() {
   m_host.HideSelectionBox();
   m_canvas.SetSelection(nullptr);
   m_canvas.DrawingLayer().RaiseToTop();
-  ButtonDefaultClick();
+  SelectTool(ToolChoice::Pointer);
 }
 
 void ToolController::SelectBrushPen(int kind) {
@@ -91,124 +91,98 @@ void ToolController::SelectBrushPen(int kind) {
   EnableTablet(true);
 }
 
-void ToolController::ButtonDefaultClick() {
-  m_state.Tool = ToolKind::Pointer;
-  SetCursor(CanvasCursor::Default);
-  m_host.FocusCanvas();
-}
-
-void ToolController::Button_MClick() {
+void ToolController::SelectTool(ToolChoice tool) {
+  if (tool == ToolChoice::Pointer) {
+    m_state.Tool = ToolKind::Pointer;
+    SetCursor(CanvasCursor::Default);
+    m_host.FocusCanvas();
+    return;
+  }
   CommitPending();
-  SelectBrushPen(100);
-  m_state.BrushKind = kBrushKindMedium;
+  // The pencil family and the airbrush draw from the mouse alone: the tablet
+  // only adds the pencil's pressure width.
+  auto pencil_like = [this](ToolKind kind) {
+    m_state.Tool = kind;
+    m_state.PressureDivisor = kDivisorPencil;
+    m_state.PressureWidth = 0;
+    SetCursor(CanvasCursor::Pen);
+    EnableTablet(false);
+  };
+  auto line = [this](uint8_t variant) {
+    m_state.Tool = ToolKind::Line;
+    m_state.ToolVariant = variant;
+    SetCursor(CanvasCursor::Cross);
+  };
+  switch (tool) {
+    case ToolChoice::Pointer:
+      break;
+    case ToolChoice::MediumBrush:
+      SelectBrushPen(100);
+      m_state.BrushKind = kBrushKindMedium;
+      break;
+    case ToolChoice::SmallBrush:
+      SelectBrushPen(200);
+      m_state.BrushKind = kBrushKindSmall;
+      break;
+    case ToolChoice::FountainPen:
+      SelectBrushPen(1000);
+      m_state.BrushKind = kBrushKindFountainPen;
+      break;
+    case ToolChoice::Pencil:
+      pencil_like(ToolKind::Pen);
+      m_state.BrushKind = kBrushKindPencil;
+      break;
+    case ToolChoice::Airbrush:
+      pencil_like(ToolKind::Airbrush);
+      break;
+    case ToolChoice::Eraser:
+      SetCursor(CanvasCursor::Eraser);
+      m_state.Tool = ToolKind::Eraser;
+      m_state.EraserSize = kEraserSquare;
+      break;
+    case ToolChoice::AreaClear:
+      m_state.Tool = ToolKind::Eraser;
+      SetCursor(CanvasCursor::Eraser);
+      m_state.EraserSize = 0;
+      break;
+    case ToolChoice::AreaMove:
+      m_state.Tool = ToolKind::AreaMove;
+      SetCursor(CanvasCursor::Cross);
+      m_canvas.ClearOverlay();
+      break;
+    case ToolChoice::ColorFill:
+      m_state.Tool = ToolKind::ColorFill;
+      SetCursor(CanvasCursor::ColorFill);
+      break;
+    case ToolChoice::DashedLine:
+      line(kLineDashed);
+      break;
+    case ToolChoice::StraightLine:
+      line(kLineFree);
+      break;
+    case ToolChoice::VerticalLine:
+      line(kLineVertical);
+      break;
+    case ToolChoice::HorizontalLine:
+      line(kLineHorizontal);
+      break;
+    case ToolChoice::Rectangle:
+      m_state.Tool = ToolKind::Rectangle;
+      SetCursor(CanvasCursor::Cross);
+      break;
+    case ToolChoice::Circle:
+      m_state.Tool = ToolKind::Circle;
+      SetCursor(CanvasCursor::Cross);
+      break;
+    case ToolChoice::Text:
+      m_state.Tool = ToolKind::Text;
+      m_state.ToolVariant = 0;
+      SetCursor(CanvasCursor::TextBeam);
+      break;
+  }
 }
 
-void ToolController::SpeedButton28Click() {
-  CommitPending();
-  SelectBrushPen(200);
-  m_state.BrushKind = kBrushKindSmall;
-}
-
-void ToolController::Button_GClick() {
-  CommitPending();
-  SelectBrushPen(1000);
-  m_state.BrushKind = kBrushKindFountainPen;
-}
-
-void ToolController::Button_QClick() {
-  CommitPending();
-  m_state.Tool = ToolKind::Pen;
-  m_state.PressureDivisor = kDivisorPencil;
-  m_state.PressureWidth = 0;
-  SetCursor(CanvasCursor::Pen);
-  EnableTablet(false);
-  m_state.BrushKind = kBrushKindPencil;
-}
-
-void ToolController::SpeedButton9Click() {
-  CommitPending();
-  m_state.Tool = ToolKind::Airbrush;
-  m_state.PressureDivisor = kDivisorPencil;
-  m_state.PressureWidth = 0;
-  SetCursor(CanvasCursor::Pen);
-  EnableTablet(false);
-}
-
-void ToolController::Button_EClick() {
-  CommitPending();
-  SetCursor(CanvasCursor::Eraser);
-  m_state.Tool = ToolKind::Eraser;
-  m_state.EraserSize = kEraserSquare;
-}
-
-void ToolController::SpeedButton22Click() {
-  CommitPending();
-  m_state.Tool = ToolKind::Eraser;
-  SetCursor(CanvasCursor::Eraser);
-  m_state.EraserSize = 0;
-}
-
-void ToolController::SpeedButton11Click() {
-  CommitPending();
-  m_state.Tool = ToolKind::AreaMove;
-  SetCursor(CanvasCursor::Cross);
-  m_canvas.ClearOverlay();
-}
-
-void ToolController::SpeedButton4Click() {
-  CommitPending();
-  m_state.Tool = ToolKind::ColorFill;
-  SetCursor(CanvasCursor::ColorFill);
-}
-
-void ToolController::SpeedButton13Click() {
-  CommitPending();
-  m_state.Tool = ToolKind::Line;
-  m_state.ToolVariant = kLineDashed;
-  SetCursor(CanvasCursor::Cross);
-}
-
-void ToolController::actStraightLine1_1Execute() {
-  CommitPending();
-  m_state.Tool = ToolKind::Line;
-  m_state.ToolVariant = kLineFree;
-  SetCursor(CanvasCursor::Cross);
-}
-
-void ToolController::actStraightLine2_1Execute() {
-  CommitPending();
-  m_state.Tool = ToolKind::Line;
-  m_state.ToolVariant = kLineVertical;
-  SetCursor(CanvasCursor::Cross);
-}
-
-void ToolController::actStraightLine3_1Execute() {
-  CommitPending();
-  m_state.Tool = ToolKind::Line;
-  m_state.ToolVariant = kLineHorizontal;
-  SetCursor(CanvasCursor::Cross);
-}
-
-void ToolController::SpeedButton7Click() {
-  CommitPending();
-  m_state.Tool = ToolKind::Rectangle;
-  SetCursor(CanvasCursor::Cross);
-}
-
-void ToolController::SpeedButton8Click() {
-  CommitPending();
-  m_state.Tool = ToolKind::Circle;
-  SetCursor(CanvasCursor::Cross);
-}
-
-void ToolController::ButtonTextClick() {
-  CommitPending();
-  m_state.Tool = ToolKind::Text;
-  m_state.ToolVariant = 0;
-  SetCursor(CanvasCursor::TextBeam);
-}
-
-void ToolController::SpeedButton2Click() {
+void ToolController::ClearCanvas() {
   CommitPending();
   if (m_host.AskYesNo(kClearScreenQuestion, MessageIcon::Question)) m_canvas.ClearDrawing();
 }
@@ -220,17 +194,17 @@ void ToolController::SelectLibraryShape(uint8_t kind, CanvasCursor cursor) {
   SetCursor(cursor);
 }
 
-void ToolController::ButtonOkClick() {
+void ToolController::ConfirmText() {
   CommitPending();
-  ButtonDefaultClick();
+  SelectTool(ToolChoice::Pointer);
 }
 
-void ToolController::ButtonCancelClick() {
+void ToolController::CancelText() {
   m_host.HideTextPanel();
-  ButtonDefaultClick();
+  SelectTool(ToolChoice::Pointer);
 }
 
-void ToolController::WMPenSize(uint8_t pen_size) {
+void ToolController::SetPenSize(uint8_t pen_size) {
   m_state.PenSize = pen_size;
   m_state.Tool = ToolKind::Pen;
   m_state.PressureDivisor = kDivisorPencil;
@@ -240,21 +214,21 @@ void ToolController::WMPenSize(uint8_t pen_size) {
   EnableTablet(false);
 }
 
-void ToolController::WMColorType(uint8_t color_type) {
+void ToolController::SetColorIndex(uint8_t color_index) {
   // Senders run CommitPending themselves. An index outside the table reads
   // white rather than memory beyond it.
-  m_state.ColorType = color_type;
-  m_state.CurrentColor = PaletteColor(color_type);
-  if (m_state.Tool == ToolKind::Pointer) Button_QClick();
+  m_state.ColorIndex = color_index;
+  m_state.CurrentColor = PaletteColor(color_index);
+  if (m_state.Tool == ToolKind::Pointer) SelectTool(ToolChoice::Pencil);
   m_host.StoreSetting(kColorKey, std::to_string(m_state.CurrentColor));
-  m_host.StoreSetting(kColorTypeKey, std::to_string(color_type));
+  m_host.StoreSetting(kColorTypeKey, std::to_string(color_index));
   m_host.ColorSamplesChanged(m_state.CurrentColor);
 }
 
 // ---------------------------------------------------------------------------
 // Keys, wheel, double click
 
-void ToolController::FormKeyPress(char32_t ch) {
+void ToolController::HandleShortcutKey(char32_t ch) {
   // The window sees keys before the focused control. Letting a shortcut act
   // while the text panel (or any edit field) is being typed into would switch
   // tools and commit half-typed text at every "e", "g", "m", "q" or digit, so
@@ -263,40 +237,42 @@ void ToolController::FormKeyPress(char32_t ch) {
   if (ch >= U'1' && ch <= U'8') {
     const uint8_t size = uint8_t(ch - U'0');
     m_state.PenSize = size;
-    WMPenSize(size);
+    SetPenSize(size);
     m_host.PenSizeGlyphChanged(size);
   } else if (ch == U'e') {
-    Button_EClick();
+    SelectTool(ToolChoice::Eraser);
   } else if (ch == U'q') {
-    Button_QClick();
+    SelectTool(ToolChoice::Pencil);
   } else if (ch == U'm') {
-    Button_MClick();
+    SelectTool(ToolChoice::MediumBrush);
   }
-  if (ch == U'g') Button_GClick();
+  if (ch == U'g') SelectTool(ToolChoice::FountainPen);
 }
 
-void ToolController::PaintBoxMouseWheelUp() { m_host.ScrollCanvasBy(-kWheelStep); }
-void ToolController::PaintBoxMouseWheelDown() { m_host.ScrollCanvasBy(kWheelStep); }
-void ToolController::FormMouseWheel(int delta) { m_host.ScrollCanvasLines(delta < 0 ? 1 : -1); }
+void ToolController::ScrollCanvasUp() { m_host.ScrollCanvasBy(-kWheelStep); }
+void ToolController::ScrollCanvasDown() { m_host.ScrollCanvasBy(kWheelStep); }
+void ToolController::ScrollCanvasByWheel(int delta) {
+  m_host.ScrollCanvasLines(delta < 0 ? 1 : -1);
+}
 
-void ToolController::PaintBoxDblClick() {
+void ToolController::HandleDoubleClick() {
   if (m_canvas.HasCanvas() && m_canvas.FloatingLayer().Shown()) CommitPending();
 }
 
 // ---------------------------------------------------------------------------
 // The canvas handlers
 
-void ToolController::ViewMouseDown(MouseButton button, int x, int y) {
-  if (m_down_attached) PaintBoxMouseDown(button, x, y);
+void ToolController::ViewPointerDown(MouseButton button, int x, int y) {
+  if (m_down_attached) PointerDown(button, x, y);
 }
-void ToolController::ViewMouseMove(int x, int y) {
-  if (m_move_attached) PaintBoxMouseMove(x, y);
+void ToolController::ViewPointerMove(int x, int y) {
+  if (m_move_attached) PointerMove(x, y);
 }
-void ToolController::ViewMouseUp(MouseButton button, int x, int y) {
-  if (m_up_attached) PaintBoxMouseUp(button, x, y);
+void ToolController::ViewPointerUp(MouseButton button, int x, int y) {
+  if (m_up_attached) PointerUp(button, x, y);
 }
 
-void ToolController::PaintBoxMouseDown(MouseButton button, int x, int y) {
+void ToolController::PointerDown(MouseButton button, int x, int y) {
   m_state.StartPoint = m_state.CurrentPoint = Point{x, y};
   if (button != MouseButton::Left || !m_canvas.HasCanvas()) return;
   m_state.Dragging = true;
@@ -328,7 +304,7 @@ void ToolController::PaintBoxMouseDown(MouseButton button, int x, int y) {
   }
 }
 
-void ToolController::PaintBoxMouseMove(int x, int y) {
+void ToolController::PointerMove(int x, int y) {
   m_host.ShowPointerPosition(x, y);
   if (!m_canvas.HasCanvas() || !m_state.Dragging) return;
   try {
@@ -370,7 +346,7 @@ void ToolController::PaintBoxMouseMove(int x, int y) {
   }
 }
 
-void ToolController::PaintBoxMouseUp(MouseButton /*button*/, int /*x*/, int /*y*/) {
+void ToolController::PointerUp(MouseButton /*button*/, int /*x*/, int /*y*/) {
   if (!m_canvas.HasCanvas()) {
     m_state.Dragging = false;
     return;
@@ -580,7 +556,7 @@ void ToolController::ReleaseAreaMove() {
   if (r.Width() < 1 || r.Height() < 1) {
     m_selected_box = Rect{};
     m_host.HideSelectionBox();
-    ButtonDefaultClick();
+    SelectTool(ToolChoice::Pointer);
     return;
   }
   m_host.HideSelectionBox();
@@ -598,7 +574,7 @@ void ToolController::ReleaseAreaMove() {
   // unchanged and empty pixels stay 0x00000000, the piece's key colour.
   (void)drawing.TransferTo(&piece, piece.BoundsRect(), r);
   drawing.FillBlock(r, drawing.OuterColor());
-  ButtonDefaultClick();
+  SelectTool(ToolChoice::Pointer);
   m_canvas.SetSelection(nullptr);
   m_canvas.SetSelection(&floating);
   m_selected_box = Rect{};
@@ -661,7 +637,7 @@ void ToolController::ReleaseLibraryShape() {
   m_canvas.ClearOverlay();
   if (m_shapes != nullptr && m_state.Dragging && !bounds.IsEmpty())
     (void)m_shapes->RenderShape(m_canvas.DrawingLayer().Bitmap(), bounds, ShapeParams());
-  ButtonDefaultClick();
+  SelectTool(ToolChoice::Pointer);
 }
 
 // ---------------------------------------------------------------------------
@@ -734,7 +710,7 @@ void ToolController::HandleTabletPacket(const TabletPacket& packet) {
     }
     if (packet.Buttons == 1) {
       if (m_state.PenDown) {
-        PaintBoxMouseMove(cx, cy);
+        PointerMove(cx, cy);
         m_move_attached = true;
         return;
       }
@@ -745,12 +721,12 @@ void ToolController::HandleTabletPacket(const TabletPacket& packet) {
       m_state.LastY = float(cy);
       m_state.LastWidth = float(packet.NormalPressure) / float(m_state.PressureDivisor);
       m_state.PenDown = true;
-      PaintBoxMouseDown(MouseButton::Left, cx, cy);
+      PointerDown(MouseButton::Left, cx, cy);
       m_down_attached = true;
       return;
     }
     if (m_state.PenDown) {
-      PaintBoxMouseUp(MouseButton::Left, cx, cy);
+      PointerUp(MouseButton::Left, cx, cy);
       m_up_attached = true;
     }
     m_state.PenDown = false;

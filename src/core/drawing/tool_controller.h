@@ -9,7 +9,7 @@
 #include "core/drawing/library_shape_renderer.h"
 #include "core/drawing/spray_generator.h"
 #include "core/raster/layer_stack.h"
-#include "core/raster/line32.h"
+#include "core/raster/wide_line.h"
 
 namespace morvelo {
 
@@ -35,55 +35,47 @@ class ToolController {
   // kind 100: medium brush pen, 200: small brush pen, 1000: fountain pen.
   void SelectBrushPen(int kind);
 
-  // Tool buttons.
-  void ButtonDefaultClick();         // "指针"
-  void Button_MClick();              // "毛笔(中)"
-  void SpeedButton28Click();         // "(小)"
-  void Button_GClick();              // "钢笔"
-  void Button_QClick();              // "铅笔"
-  void SpeedButton9Click();          // "喷枪"
-  void Button_EClick();              // eraser
-  void SpeedButton22Click();         // "区域清除"
-  void SpeedButton11Click();         // "区域移动"
-  void SpeedButton4Click();          // "颜色填充"
-  void SpeedButton13Click();         // "虚线"
-  void actStraightLine1_1Execute();  // "直线"
-  void actStraightLine2_1Execute();  // "竖线"
-  void actStraightLine3_1Execute();  // "横线"
-  void SpeedButton7Click();          // "长方形"
-  void SpeedButton8Click();          // "圆形"
-  void ButtonTextClick();            // "输入文字"
-  void SpeedButton2Click();          // "清屏": asks, then clears the drawing
+  // Makes `tool` the current tool (the tool bar's buttons and the shortcut
+  // keys): finishes what the previous tool left pending, then sets the tool,
+  // its variant, pressure divisor, cursor and tablet state.
+  void SelectTool(ToolChoice tool);
+  // "清屏": asks, then clears the drawing.
+  void ClearCanvas();
   // The shape chooser picked `kind`: the library-shape tool places it once.
   void SelectLibraryShape(uint8_t kind, CanvasCursor cursor);
 
-  // Text panel buttons.
-  void ButtonOkClick();
-  void ButtonCancelClick();
+  // The text panel's "确定" commits the text; "取消" drops it. Both return to
+  // the pointer.
+  void ConfirmText();
+  void CancelText();
 
-  // Messages of the palettes.
-  void WMPenSize(uint8_t pen_size);
-  void WMColorType(uint8_t color_type);
+  // A size from the pen-size popup or a digit key: the pencil at that size.
+  void SetPenSize(uint8_t pen_size);
+  // A colour-table index from the colour popup or a colour button.
+  void SetColorIndex(uint8_t color_index);
 
   // A typed character, seen by the window before the focused control.
-  void FormKeyPress(char32_t ch);
-  void PaintBoxMouseWheelUp();
-  void PaintBoxMouseWheelDown();
-  void FormMouseWheel(int delta);
-  void PaintBoxDblClick();
+  void HandleShortcutKey(char32_t ch);
+  // The wheel over the canvas scrolls it by 25 pixels a step, the wheel
+  // anywhere in the window by lines.
+  void ScrollCanvasUp();
+  void ScrollCanvasDown();
+  void ScrollCanvasByWheel(int delta);
+  // A double click on the canvas stamps a lifted piece.
+  void HandleDoubleClick();
 
   // The canvas handlers, called by the view (through the View* entries
   // below) and by the tablet packet handler.
-  void PaintBoxMouseDown(MouseButton button, int x, int y);
-  void PaintBoxMouseMove(int x, int y);
-  void PaintBoxMouseUp(MouseButton button, int x, int y);
+  void PointerDown(MouseButton button, int x, int y);
+  void PointerMove(int x, int y);
+  void PointerUp(MouseButton button, int x, int y);
 
   // Ordinary pointer input from the view. The tablet packet handler detaches
   // these while a brush stroke runs from the pen, exactly as the view's
   // handlers were swapped out: ignored input is simply dropped.
-  void ViewMouseDown(MouseButton button, int x, int y);
-  void ViewMouseMove(int x, int y);
-  void ViewMouseUp(MouseButton button, int x, int y);
+  void ViewPointerDown(MouseButton button, int x, int y);
+  void ViewPointerMove(int x, int y);
+  void ViewPointerUp(MouseButton button, int x, int y);
 
   // Switches the tablet context on or off, opening it on the first enable.
   // Returns the driver's answer of the last enable call, or 0.

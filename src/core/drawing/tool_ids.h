@@ -4,8 +4,8 @@
 
 namespace morvelo {
 
-// Values of the drawing state's `Tool`. The numbers are those the window
-// state has always carried; gaps are tools that no longer exist.
+// Values of the drawing state's `Tool`. The numbers are fixed; the gaps
+// between them are unused.
 enum class ToolKind : uint8_t {
   Pen = 0,   // pencil, fountain pen or brush pen, chosen by PressureDivisor
   Line = 3,  // straight lines, kind in ToolVariant
@@ -18,6 +18,29 @@ enum class ToolKind : uint8_t {
   ColorFill = 13,
   AreaMove = 18,
   Pointer = 255,  // no drawing
+};
+
+// The tools the tool bar, the tool column and the shortcut keys choose
+// (ToolController::SelectTool). Several choices share a ToolKind and differ
+// in its variant: the three pens, the four lines, eraser and area clear.
+enum class ToolChoice : uint8_t {
+  Pointer,
+  MediumBrush,  // "毛笔(中)"
+  SmallBrush,   // "(小)"
+  FountainPen,  // "钢笔"
+  Pencil,       // "铅笔"
+  Airbrush,     // "喷枪"
+  Eraser,
+  AreaClear,  // "区域清除"
+  AreaMove,   // "区域移动"
+  ColorFill,  // "颜色填充"
+  DashedLine,
+  StraightLine,
+  VerticalLine,
+  HorizontalLine,
+  Rectangle,
+  Circle,
+  Text,
 };
 
 // Canvas cursors. The numbered ones are the custom cursors registered at

@@ -8,10 +8,10 @@ LoginReplyMeaning InterpretLoginReply(std::string_view response_text) {
   LoginReplyMeaning meaning;
   meaning.login_reply = TrimBlanks(response_text);
   if (meaning.login_reply == "1") {
-    meaning.outcome = LoginOutcome::kWrongPassword;
+    meaning.outcome = LoginOutcome::WrongPassword;
     meaning.login_reply.clear();
   } else if (meaning.login_reply == "-1") {
-    meaning.outcome = LoginOutcome::kNoAccount;
+    meaning.outcome = LoginOutcome::NoAccount;
     meaning.login_reply.clear();
   }
   return meaning;

@@ -8,13 +8,13 @@
 namespace morvelo {
 
 enum class LoginOutcome {
-  kWrongPassword,  // the reply "1": name or password wrong
-  kNoAccount,      // the reply "-1": the account does not exist or is disabled
-  kLoggedIn,       // anything else, the empty reply included: the upload address
+  WrongPassword,  // the reply "1": name or password wrong
+  NoAccount,      // the reply "-1": the account does not exist or is disabled
+  LoggedIn,       // anything else, the empty reply included: the upload address
 };
 
 struct LoginReplyMeaning {
-  LoginOutcome outcome = LoginOutcome::kLoggedIn;
+  LoginOutcome outcome = LoginOutcome::LoggedIn;
   // The trimmed reply when logged in (the upload address, possibly empty or
   // written with "vnls"); empty for the two failures.
   std::string login_reply;

@@ -168,7 +168,7 @@ Status RegisterFileAssociation(std::string_view executable_path, NotifyDesktop n
   MORVELO_TRY(
       WriteFileAtomically(paths.desktop_entry, DesktopEntry(executable_path), kDataFileMode));
 
-  if (notify == NotifyDesktop::kYes) {
+  if (notify == NotifyDesktop::Yes) {
     std::vector<pid_t> started;
     for (auto& args : {std::vector<std::string>{"update-mime-database", mime_folder},
                        std::vector<std::string>{"update-desktop-database", applications}}) {

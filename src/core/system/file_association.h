@@ -15,7 +15,7 @@ inline constexpr char kWorkFilePattern[] = "*.vnlf";
 inline constexpr char kWorkMimeType[] = "application/x-vornel-work";
 inline constexpr char kWorkTypeDescription[] = "Vornel书法文件类型";
 
-enum class NotifyDesktop { kNo, kYes };
+enum class NotifyDesktop { No, Yes };
 
 struct FileAssociationPaths {
   std::string mime_package;   // $XDG_DATA_HOME/mime/packages/morvelo.xml
@@ -29,7 +29,7 @@ FileAssociationPaths GetFileAssociationPaths();
 // Writes (or rewrites) the MIME package and the desktop entry, whose Exec
 // line is `executable_path` quoted as desktop entries
 // require, followed by " %f". Each file is replaced atomically; folders are
-// created as needed. With NotifyDesktop::kYes, `update-mime-database` and
+// created as needed. With NotifyDesktop::Yes, `update-mime-database` and
 // `update-desktop-database` are then run on those folders when they are
 // installed (no shell; their failures are ignored; we wait for them at most
 // two seconds). Fails with "Unable to write to <path>" (or "Unable to create

@@ -205,7 +205,7 @@ class FolderLock {
 
 }  // namespace
 
-std::string SettingsFilePath() { return WindowsDirectory() + kSettingsFileName; }
+std::string SettingsFilePath() { return ConfigDirectory() + kSettingsFileName; }
 
 std::string ReadSetting(std::string_view key, std::string_view default_value) {
   std::optional<std::string> content = ReadWholeFile(SettingsFilePath());
@@ -218,7 +218,7 @@ std::string ReadSetting(std::string_view key, std::string_view default_value) {
 
 Status WriteSetting(std::string_view key, std::string_view value) {
   assert(!key.empty() && key.find_first_of("=[]\r\n") == std::string_view::npos);
-  std::string folder = WindowsDirectory();
+  std::string folder = ConfigDirectory();
   std::string path = folder + kSettingsFileName;
   if (!MakeDirectories(folder, kConfigFolderMode)) return MakeError("Unable to write to " + path);
   FolderLock lock(folder);

@@ -8,7 +8,7 @@
 namespace morvelo {
 
 // The settings store: one key at a time, as text, in section
-// "vnl_v1" of "vnlProjects.ini" in WindowsDirectory() (see utilities.h). No
+// "vnl_v1" of "vnlProjects.ini" in ConfigDirectory() (see utilities.h). No
 // cache: every call opens the file, does its one operation and closes it, so a
 // value written by one window is seen at once by the next reader. The file is
 // UTF-8 and has mode 0600. Key names are in setting_keys.h.
@@ -21,7 +21,7 @@ namespace morvelo {
 inline constexpr char kSettingsFileName[] = "vnlProjects.ini";
 inline constexpr char kSettingsSection[] = "vnl_v1";
 
-// WindowsDirectory() + "vnlProjects.ini".
+// ConfigDirectory() + "vnlProjects.ini".
 std::string SettingsFilePath();
 
 // The value of `key`, exactly as it was written (an empty value stays empty),

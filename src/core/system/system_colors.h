@@ -9,7 +9,7 @@ namespace morvelo {
 
 // The colour a negative ColorRef names: the system colour of index (c & 0xFF),
 // as ColorRef (red in the low byte). Without a provider the classic desktop
-// defaults apply (clWindow white, clAppWorkSpace grey, ...); an unknown index
+// defaults apply (kSystemWindowColor white, kSystemWorkspaceColor grey, ...); an unknown index
 // gives black.
 ColorRef SystemColor(int index);
 
@@ -17,8 +17,8 @@ ColorRef SystemColor(int index);
 // go back to the defaults. Called on the user-interface thread only.
 void SetSystemColorProvider(std::function<ColorRef(int index)> provider);
 
-inline constexpr ColorRef clWindow = ColorRef(0xFF000005u);
-inline constexpr ColorRef clAppWorkSpace = ColorRef(0xFF00000Cu);
-inline constexpr ColorRef clBtnFace = ColorRef(0xFF00000Fu);
+inline constexpr ColorRef kSystemWindowColor = ColorRef(0xFF000005u);
+inline constexpr ColorRef kSystemWorkspaceColor = ColorRef(0xFF00000Cu);
+inline constexpr ColorRef kSystemButtonFaceColor = ColorRef(0xFF00000Fu);
 
 }  // namespace morvelo

@@ -78,7 +78,7 @@ std::string FreshPrivateFolder(const std::string& base) {
 
 }  // namespace
 
-std::string WindowsDirectory() {
+std::string ConfigDirectory() {
   std::string folder = Environment("MORVELO_CONFIG_DIR");
   if (folder.empty()) {
     std::string config_home = Environment("XDG_CONFIG_HOME");
@@ -104,7 +104,7 @@ std::string TempDirectory() {
   if (known != g_fallbacks.end() && IsSafePrivateFolder(known->second)) return known->second + "/";
   std::string fresh = FreshPrivateFolder(base);
   if (fresh.empty()) {
-    fresh = WindowsDirectory() + "tmp";
+    fresh = ConfigDirectory() + "tmp";
     if (!MakeDirectories(fresh, kPrivateFolderMode) || !IsSafePrivateFolder(fresh)) {
       // Nothing private can be made; files written below will fail there
       // with a clear error rather than land in a shared folder.

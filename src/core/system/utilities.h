@@ -16,7 +16,7 @@ namespace morvelo {
 // $XDG_CONFIG_HOME/Vornel/ (when that is an absolute path), otherwise
 // ~/.config/Vornel/. The folder is not created here; writers create it (mode
 // 0700) when they first need it.
-std::string WindowsDirectory();
+std::string ConfigDirectory();
 
 // A private folder of the user for temporary files ("dave.jpg",
 // "dave.vnlf"), with a trailing "/". Normally $TMPDIR/morvelo-<uid>/ (/tmp when
@@ -24,7 +24,7 @@ std::string WindowsDirectory();
 // refused when it is a symbolic link, not a folder, or owned by someone else
 // (another user can create the name first in a shared folder); then a fresh
 // folder from mkdtemp is used, the same one for the rest of the run. Never
-// fails: as a last resort it is a "tmp" folder in WindowsDirectory().
+// fails: as a last resort it is a "tmp" folder in ConfigDirectory().
 std::string TempDirectory();
 
 // Deletes the file (or empty folder) at `path`; true when it is gone because

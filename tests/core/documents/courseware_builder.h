@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/documents/stream_zlib.h"
+#include "core/documents/zlib_stream.h"
 
 namespace morvelo::testing {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "core/documents/import_draw_layer.h"
+#include "core/documents/courseware_replay.h"
 #include "core/drawing/canvas_model.h"
 #include "core/palettes/palette_colors.h"
 #include "core/raster/bitmap32.h"

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "core/documents/canvas_picture.h"
-#include "core/documents/import_draw_layer.h"
-#include "core/documents/stream_zlib_v3.h"
+#include "core/documents/courseware_file.h"
+#include "core/documents/courseware_replay.h"
 #include "core/documents/work_file.h"
 
 namespace morvelo {
@@ -36,7 +36,7 @@ TEST(Malformed, CoursewareFilesFailToLoadParseOrImport) {
   const auto files = FilesIn("vnl/malformed");
   ASSERT_FALSE(files.empty());
   for (const auto& file : files) {
-    TStreamZLibListV3ListV3 list;
+    CoursewareFile list;
     auto count = list.LoadFromFile(file.string());
     bool failed = !count.ok();
     for (size_t i = 0; !failed && i < list.Pages.size(); ++i) {

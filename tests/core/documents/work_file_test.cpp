@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "core/documents/canvas_picture.h"
-#include "core/documents/stream_zlib.h"
+#include "core/documents/zlib_stream.h"
 
 namespace morvelo {
 namespace {

@@ -43,8 +43,8 @@ class TextCommitTest : public ::testing::Test {
 };
 
 TEST_F(TextCommitTest, PressOpensThePanelInTheInverseCanvasColour) {
-  ctl.ButtonTextClick();
-  ctl.PaintBoxMouseDown(MouseButton::Left, 10, 5);
+  ctl.SelectTool(ToolChoice::Text);
+  ctl.PointerDown(MouseButton::Left, 10, 5);
   EXPECT_TRUE(host.panel_shown);
   EXPECT_EQ(host.panel_at, (Point{10, 5}));
   EXPECT_EQ(host.panel_background, 0xFFFFFF);
@@ -55,18 +55,18 @@ TEST_F(TextCommitTest, PressOpensThePanelInTheInverseCanvasColour) {
   ASSERT_TRUE(canvas.SetupCanvas(60, 60, int32_t(0xFF000005)).ok());
   host.window_color = 0x808080;
   host.lines = {"kept"};
-  ctl.PaintBoxMouseDown(MouseButton::Left, 20, 6);
+  ctl.PointerDown(MouseButton::Left, 20, 6);
   EXPECT_EQ(host.font.Color, 0x7F7F7F);
   EXPECT_FALSE(host.panel_reset);
 }
 
 TEST_F(TextCommitTest, OkDrawsLinesAtEachLineHeightAndEmptyLinesKeepTheirPlace) {
-  ctl.ButtonTextClick();
-  ctl.PaintBoxMouseDown(MouseButton::Left, 10, 5);
-  ctl.PaintBoxMouseUp(MouseButton::Left, 10, 5);
+  ctl.SelectTool(ToolChoice::Text);
+  ctl.PointerDown(MouseButton::Left, 10, 5);
+  ctl.PointerUp(MouseButton::Left, 10, 5);
   host.lines = {"a", "", "bb"};
   host.panel_at = Point{10, 5};  // the user may have dragged it
-  ctl.ButtonOkClick();
+  ctl.ConfirmText();
   EXPECT_FALSE(host.panel_shown);
   EXPECT_TRUE(host.lines.empty());
   EXPECT_EQ(ctl.State().Tool, ToolKind::Pointer);
@@ -96,28 +96,28 @@ TEST_F(TextCommitTest, InkColourRule) {
 }
 
 TEST_F(TextCommitTest, ToolChangeCommitsAndBlankTextOnlyCloses) {
-  ctl.ButtonTextClick();
-  ctl.PaintBoxMouseDown(MouseButton::Left, 0, 0);
+  ctl.SelectTool(ToolChoice::Text);
+  ctl.PointerDown(MouseButton::Left, 0, 0);
   host.lines = {"  ", ""};
-  ctl.Button_QClick();
+  ctl.SelectTool(ToolChoice::Pencil);
   EXPECT_FALSE(host.panel_shown);
   EXPECT_EQ(Px(2, 2), 0u);
 
-  ctl.ButtonTextClick();
-  ctl.PaintBoxMouseDown(MouseButton::Left, 0, 0);
+  ctl.SelectTool(ToolChoice::Text);
+  ctl.PointerDown(MouseButton::Left, 0, 0);
   host.lines = {"x"};
-  ctl.SpeedButton7Click();
+  ctl.SelectTool(ToolChoice::Rectangle);
   EXPECT_EQ(Px(2, 2), 0xFF010000u);
   EXPECT_EQ(ctl.State().Tool, ToolKind::Rectangle);
 
   // Cancel keeps the text for the next opening, and OK after the pointer
   // commits nothing.
-  ctl.ButtonTextClick();
-  ctl.PaintBoxMouseDown(MouseButton::Left, 30, 30);
+  ctl.SelectTool(ToolChoice::Text);
+  ctl.PointerDown(MouseButton::Left, 30, 30);
   host.lines = {"y"};
-  ctl.ButtonCancelClick();
+  ctl.CancelText();
   EXPECT_FALSE(host.panel_shown);
-  ctl.ButtonOkClick();
+  ctl.ConfirmText();
   EXPECT_EQ(host.lines.size(), 1u);
   EXPECT_EQ(Px(33, 33), 0u);
 }

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "core/raster/bitmap32.h"
-#include "core/raster/line32.h"
+#include "core/raster/wide_line.h"
 #include "fake_host.h"
 
 namespace morvelo {
@@ -27,13 +27,13 @@ class ToolControllerTest : public ::testing::Test {
   // rest, release at the last.
   void Drag(std::initializer_list<Point> points) {
     auto it = points.begin();
-    ctl.ViewMouseDown(MouseButton::Left, it->X, it->Y);
+    ctl.ViewPointerDown(MouseButton::Left, it->X, it->Y);
     Point last = *it;
     for (++it; it != points.end(); ++it) {
-      ctl.ViewMouseMove(it->X, it->Y);
+      ctl.ViewPointerMove(it->X, it->Y);
       last = *it;
     }
-    ctl.ViewMouseUp(MouseButton::Left, last.X, last.Y);
+    ctl.ViewPointerUp(MouseButton::Left, last.X, last.Y);
   }
 
   int CountWhere(const Bitmap32& b, const std::function<bool(Color32)>& pred) {
@@ -63,7 +63,7 @@ class ToolControllerTest : public ::testing::Test {
 TEST_F(ToolControllerTest, ToolButtonsSetToolDivisorSizeKindCursorAndTablet) {
   struct Row {
     const char* name;
-    void (ToolController::*click)();
+    ToolChoice choice;
     ToolKind tool;
     uint16_t divisor;
     int pen_size;  // -1: unchanged (stays 5)
@@ -72,36 +72,31 @@ TEST_F(ToolControllerTest, ToolButtonsSetToolDivisorSizeKindCursorAndTablet) {
     bool tablet_enabled;
   };
   const Row rows[] = {
-      {"pointer", &ToolController::ButtonDefaultClick, ToolKind::Pointer, 2047, -1, 0,
-       CanvasCursor::Default, false},
-      {"pencil", &ToolController::Button_QClick, ToolKind::Pen, 2047, -1, 0, CanvasCursor::Pen,
+      {"pointer", ToolChoice::Pointer, ToolKind::Pointer, 2047, -1, 0, CanvasCursor::Default,
        false},
-      {"fountain", &ToolController::Button_GClick, ToolKind::Pen, 680, 2, 3,
-       CanvasCursor::FountainPen, true},
-      {"brush medium", &ToolController::Button_MClick, ToolKind::Pen, 100, 1, 1,
-       CanvasCursor::BrushPen, true},
-      {"brush small", &ToolController::SpeedButton28Click, ToolKind::Pen, 200, 1, 2,
-       CanvasCursor::BrushPen, true},
-      {"airbrush", &ToolController::SpeedButton9Click, ToolKind::Airbrush, 2047, -1, 0,
-       CanvasCursor::Pen, false},
-      {"eraser", &ToolController::Button_EClick, ToolKind::Eraser, 2047, -1, 0,
-       CanvasCursor::Eraser, false},
-      {"area clear", &ToolController::SpeedButton22Click, ToolKind::Eraser, 2047, -1, 0,
-       CanvasCursor::Eraser, false},
-      {"area move", &ToolController::SpeedButton11Click, ToolKind::AreaMove, 2047, -1, 0,
-       CanvasCursor::Cross, false},
-      {"colour fill", &ToolController::SpeedButton4Click, ToolKind::ColorFill, 2047, -1, 0,
+      {"pencil", ToolChoice::Pencil, ToolKind::Pen, 2047, -1, 0, CanvasCursor::Pen, false},
+      {"fountain", ToolChoice::FountainPen, ToolKind::Pen, 680, 2, 3, CanvasCursor::FountainPen,
+       true},
+      {"brush medium", ToolChoice::MediumBrush, ToolKind::Pen, 100, 1, 1, CanvasCursor::BrushPen,
+       true},
+      {"brush small", ToolChoice::SmallBrush, ToolKind::Pen, 200, 1, 2, CanvasCursor::BrushPen,
+       true},
+      {"airbrush", ToolChoice::Airbrush, ToolKind::Airbrush, 2047, -1, 0, CanvasCursor::Pen, false},
+      {"eraser", ToolChoice::Eraser, ToolKind::Eraser, 2047, -1, 0, CanvasCursor::Eraser, false},
+      {"area clear", ToolChoice::AreaClear, ToolKind::Eraser, 2047, -1, 0, CanvasCursor::Eraser,
+       false},
+      {"area move", ToolChoice::AreaMove, ToolKind::AreaMove, 2047, -1, 0, CanvasCursor::Cross,
+       false},
+      {"colour fill", ToolChoice::ColorFill, ToolKind::ColorFill, 2047, -1, 0,
        CanvasCursor::ColorFill, false},
-      {"dashed line", &ToolController::SpeedButton13Click, ToolKind::Line, 2047, -1, 0,
-       CanvasCursor::Cross, false},
-      {"vertical line", &ToolController::actStraightLine2_1Execute, ToolKind::Line, 2047, -1, 0,
-       CanvasCursor::Cross, false},
-      {"rectangle", &ToolController::SpeedButton7Click, ToolKind::Rectangle, 2047, -1, 0,
-       CanvasCursor::Cross, false},
-      {"circle", &ToolController::SpeedButton8Click, ToolKind::Circle, 2047, -1, 0,
-       CanvasCursor::Cross, false},
-      {"text", &ToolController::ButtonTextClick, ToolKind::Text, 2047, -1, 0,
-       CanvasCursor::TextBeam, false},
+      {"dashed line", ToolChoice::DashedLine, ToolKind::Line, 2047, -1, 0, CanvasCursor::Cross,
+       false},
+      {"vertical line", ToolChoice::VerticalLine, ToolKind::Line, 2047, -1, 0, CanvasCursor::Cross,
+       false},
+      {"rectangle", ToolChoice::Rectangle, ToolKind::Rectangle, 2047, -1, 0, CanvasCursor::Cross,
+       false},
+      {"circle", ToolChoice::Circle, ToolKind::Circle, 2047, -1, 0, CanvasCursor::Cross, false},
+      {"text", ToolChoice::Text, ToolKind::Text, 2047, -1, 0, CanvasCursor::TextBeam, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -111,7 +106,7 @@ TEST_F(ToolControllerTest, ToolButtonsSetToolDivisorSizeKindCursorAndTablet) {
     FakeTablet fresh_tablet;
     ToolController c(fresh_canvas, fresh_host, &fresh_tablet);
     c.State().PenSize = 5;
-    (c.*row.click)();
+    c.SelectTool(row.choice);
     EXPECT_EQ(c.State().Tool, row.tool);
     EXPECT_EQ(c.State().PressureDivisor, row.divisor);
     EXPECT_EQ(c.State().PenSize, row.pen_size < 0 ? 5 : row.pen_size);
@@ -122,22 +117,22 @@ TEST_F(ToolControllerTest, ToolButtonsSetToolDivisorSizeKindCursorAndTablet) {
 }
 
 TEST_F(ToolControllerTest, ButtonsSetTheirVariantsAndEraserSizes) {
-  ctl.Button_EClick();
+  ctl.SelectTool(ToolChoice::Eraser);
   EXPECT_EQ(ctl.State().EraserSize, 20);
-  ctl.SpeedButton22Click();
+  ctl.SelectTool(ToolChoice::AreaClear);
   EXPECT_EQ(ctl.State().EraserSize, 0);
   ctl.State().ToolVariant = 5;
-  ctl.SpeedButton13Click();
+  ctl.SelectTool(ToolChoice::DashedLine);
   EXPECT_EQ(ctl.State().ToolVariant, kLineDashed);
-  ctl.actStraightLine1_1Execute();
+  ctl.SelectTool(ToolChoice::StraightLine);
   EXPECT_EQ(ctl.State().ToolVariant, kLineFree);
-  ctl.actStraightLine3_1Execute();
+  ctl.SelectTool(ToolChoice::HorizontalLine);
   EXPECT_EQ(ctl.State().ToolVariant, kLineHorizontal);
-  ctl.ButtonTextClick();
+  ctl.SelectTool(ToolChoice::Text);
   EXPECT_EQ(ctl.State().ToolVariant, 0);
   // The airbrush keeps the kind of the previous pen button.
-  ctl.Button_MClick();
-  ctl.SpeedButton9Click();
+  ctl.SelectTool(ToolChoice::MediumBrush);
+  ctl.SelectTool(ToolChoice::Airbrush);
   EXPECT_EQ(ctl.State().BrushKind, kBrushKindMedium);
   EXPECT_EQ(host.settings["Varo2ToolsPenSize"], "1");
 }
@@ -146,45 +141,45 @@ TEST_F(ToolControllerTest, ButtonsSetTheirVariantsAndEraserSizes) {
 // Keys
 
 TEST_F(ToolControllerTest, ShortcutKeys) {
-  ctl.FormKeyPress(U'2');
+  ctl.HandleShortcutKey(U'2');
   EXPECT_EQ(ctl.State().PenSize, 2);
   EXPECT_EQ(ctl.State().Tool, ToolKind::Pen);
   EXPECT_EQ(ctl.State().PressureDivisor, kDivisorPencil);
   EXPECT_EQ(host.glyph_size, 2);
   EXPECT_EQ(host.settings["Varo2ToolsPenSize"], "2");
 
-  ctl.FormKeyPress(U'e');
+  ctl.HandleShortcutKey(U'e');
   EXPECT_EQ(ctl.State().Tool, ToolKind::Eraser);
-  ctl.FormKeyPress(U'm');
+  ctl.HandleShortcutKey(U'm');
   EXPECT_EQ(ctl.State().PressureDivisor, kDivisorBrushMedium);
-  ctl.FormKeyPress(U'q');
+  ctl.HandleShortcutKey(U'q');
   EXPECT_EQ(ctl.State().PressureDivisor, kDivisorPencil);
-  ctl.FormKeyPress(U'g');
+  ctl.HandleShortcutKey(U'g');
   EXPECT_EQ(ctl.State().PressureDivisor, kDivisorFountainPen);
 
   for (char32_t ignored : {U'0', U'9', U'E', U'G', U'x'}) {
-    ctl.FormKeyPress(ignored);
+    ctl.HandleShortcutKey(ignored);
     EXPECT_EQ(ctl.State().PressureDivisor, kDivisorFountainPen);
     EXPECT_EQ(ctl.State().PenSize, 2);
   }
 }
 
 TEST_F(ToolControllerTest, ShortcutsAreIgnoredWhileTypingText) {
-  ctl.ButtonTextClick();
+  ctl.SelectTool(ToolChoice::Text);
   host.lines = {"abc 1"};
   host.text_focus = true;
-  for (char32_t ch : {U'a', U'e', U'g', U'm', U'q', U'1'}) ctl.FormKeyPress(ch);
+  for (char32_t ch : {U'a', U'e', U'g', U'm', U'q', U'1'}) ctl.HandleShortcutKey(ch);
   EXPECT_EQ(ctl.State().Tool, ToolKind::Text);
   EXPECT_EQ(ctl.State().PenSize, 2);
   EXPECT_EQ(host.lines.size(), 1u);  // nothing committed
 }
 
 TEST_F(ToolControllerTest, WheelScrollsByTwentyFivePixels) {
-  ctl.PaintBoxMouseWheelDown();
-  ctl.PaintBoxMouseWheelDown();
-  ctl.PaintBoxMouseWheelUp();
+  ctl.ScrollCanvasDown();
+  ctl.ScrollCanvasDown();
+  ctl.ScrollCanvasUp();
   EXPECT_EQ(host.scrolled, 25);
-  ctl.FormMouseWheel(-120);
+  ctl.ScrollCanvasByWheel(-120);
   EXPECT_EQ(host.scrolled_lines, 1);
 }
 
@@ -192,7 +187,7 @@ TEST_F(ToolControllerTest, WheelScrollsByTwentyFivePixels) {
 // Freehand strokes
 
 TEST_F(ToolControllerTest, PressAloneDrawsNothingAndBlackBecomesRedOne) {
-  ctl.Button_QClick();
+  ctl.SelectTool(ToolChoice::Pencil);
   ctl.State().CurrentColor = 0;
   Drag({{10, 10}});
   EXPECT_EQ(CountWhere(Drawing(), [](Color32 c) { return c != 0; }), 0);
@@ -203,12 +198,12 @@ TEST_F(ToolControllerTest, PressAloneDrawsNothingAndBlackBecomesRedOne) {
 
 // The view holds the mouse, so moves arrive from far outside the canvas.
 TEST_F(ToolControllerTest, StrokesReachingFarOutsideTheCanvasAreSafe) {
-  ctl.Button_QClick();
+  ctl.SelectTool(ToolChoice::Pencil);
   Drag({{10, 10}, {-100000, 200000}, {70000, -5}});
-  ctl.Button_MClick();
+  ctl.SelectTool(ToolChoice::MediumBrush);
   ctl.State().Packet.NormalPressure = 2047;
   Drag({{10, 10}, {-100000, 200000}});
-  ctl.Button_EClick();
+  ctl.SelectTool(ToolChoice::Eraser);
   Drag({{10, 10}, {-100000, 200000}, {2147483600, 2147483600}});
   EXPECT_EQ(ctl.State().Dragging, false);
 }
@@ -217,7 +212,7 @@ TEST_F(ToolControllerTest, PencilAddsAHardLineOnlyUpToWidthTwo) {
   for (int size : {2, 3}) {
     SCOPED_TRACE(size);
     ASSERT_TRUE(canvas.SetupCanvas(80, 60, 0xFFFFFF).ok());
-    ctl.Button_QClick();
+    ctl.SelectTool(ToolChoice::Pencil);
     ctl.State().PenSize = uint8_t(size);
     Drag({{5, 7}, {40, 30}});
 
@@ -233,14 +228,14 @@ TEST_F(ToolControllerTest, PencilAddsAHardLineOnlyUpToWidthTwo) {
 }
 
 TEST_F(ToolControllerTest, FountainPenAddsPressureWidth) {
-  ctl.Button_GClick();
+  ctl.SelectTool(ToolChoice::FountainPen);
   TabletPacket packet;
   packet.Buttons = 1;
   packet.NormalPressure = 1400;
-  ctl.ViewMouseDown(MouseButton::Left, 5, 30);
+  ctl.ViewPointerDown(MouseButton::Left, 5, 30);
   ctl.HandleTabletPacket(packet);
   EXPECT_EQ(ctl.State().PressureWidth, 2);
-  ctl.ViewMouseMove(60, 30);
+  ctl.ViewPointerMove(60, 30);
   // PenSize 2 + 2: four rows fully covered around y = 30.
   for (int y : {28, 29, 30, 31}) EXPECT_EQ(Px(30, y), kBlue32) << y;
   EXPECT_EQ(Px(30, 26), 0u);
@@ -255,7 +250,7 @@ TEST_F(ToolControllerTest, BrushSegmentStepsFiveWidthsAndShadow) {
     SCOPED_TRACE(shadow);
     ASSERT_TRUE(canvas.SetupCanvas(80, 60, 0xFFFFFF).ok());
     host.shadow = shadow;
-    ctl.Button_MClick();
+    ctl.SelectTool(ToolChoice::MediumBrush);
     ctl.State().LastX = 10;
     ctl.State().LastY = 20;
     ctl.State().LastWidth = 2;
@@ -294,11 +289,11 @@ TEST_F(ToolControllerTest, BrushSegmentStepsFiveWidthsAndShadow) {
 }
 
 TEST_F(ToolControllerTest, AirbrushWritesAtMostElevenPixelsNearThePointer) {
-  ctl.SpeedButton9Click();
+  ctl.SelectTool(ToolChoice::Airbrush);
   ctl.FixSpraySeed(99);
   SprayRandom mirror(99);
-  ctl.ViewMouseDown(MouseButton::Left, 40, 30);
-  ctl.ViewMouseMove(40, 30);
+  ctl.ViewPointerDown(MouseButton::Left, 40, 30);
+  ctl.ViewPointerMove(40, 30);
   const auto offsets = SprayOffsets(10, mirror);
   std::set<std::pair<int, int>> want;
   for (const Point& d : offsets) want.insert({40 + d.X, 30 + d.Y});
@@ -320,20 +315,20 @@ TEST_F(ToolControllerTest, AirbrushWritesAtMostElevenPixelsNearThePointer) {
 // Lines
 
 TEST_F(ToolControllerTest, LinePreviewIsXorAndCommitIsOpaqueInk) {
-  ctl.actStraightLine1_1Execute();
+  ctl.SelectTool(ToolChoice::StraightLine);
   ctl.State().PenSize = 1;
   ctl.State().CurrentColor = 0;
   Drawing().FillBlock(Rect{0, 0, 80, 60}, 0x80FFFFFF);  // semi-transparent ink beneath
-  ctl.ViewMouseDown(MouseButton::Left, 10, 10);
-  ctl.ViewMouseMove(50, 10);
+  ctl.ViewPointerDown(MouseButton::Left, 10, 10);
+  ctl.ViewPointerMove(50, 10);
   Bitmap32& preview = canvas.PreviewLayer().Bitmap();
   EXPECT_TRUE(canvas.PreviewLayer().Shown());
   EXPECT_EQ(preview.PixelAt(30, 10), 0xFF010000u);
-  ctl.ViewMouseMove(30, 10);
+  ctl.ViewPointerMove(30, 10);
   // The first preview is erased by drawing it again.
   EXPECT_EQ(preview.PixelAt(40, 10), 0xFF000000u);
   EXPECT_EQ(preview.PixelAt(20, 10), 0xFF010000u);
-  ctl.ViewMouseUp(MouseButton::Left, 30, 10);
+  ctl.ViewPointerUp(MouseButton::Left, 30, 10);
   EXPECT_FALSE(canvas.PreviewLayer().Shown());
   EXPECT_EQ(preview.PixelAt(20, 10), 0xFF000000u);
   for (int x = 10; x < 30; ++x) EXPECT_EQ(Px(x, 10), 0xFF010000u) << x;
@@ -343,21 +338,21 @@ TEST_F(ToolControllerTest, LinePreviewIsXorAndCommitIsOpaqueInk) {
 
 TEST_F(ToolControllerTest, VerticalAndHorizontalLinesIgnoreTheOtherCoordinate) {
   ctl.State().PenSize = 1;
-  ctl.actStraightLine2_1Execute();
+  ctl.SelectTool(ToolChoice::VerticalLine);
   Drag({{10, 10}, {50, 80 - 30}});
   for (int y = 10; y < 50; ++y) EXPECT_EQ(Px(10, y), kBlue32) << y;
   EXPECT_EQ(ctl.State().LastEndPoint, (Point{10, 50}));
   EXPECT_EQ(CountWhere(Drawing(), [](Color32 c) { return c != 0; }), 40);
 
   ASSERT_TRUE(canvas.SetupCanvas(80, 60, 0xFFFFFF).ok());
-  ctl.actStraightLine3_1Execute();
+  ctl.SelectTool(ToolChoice::HorizontalLine);
   Drag({{10, 10}, {50, 40}});
   for (int x = 10; x < 50; ++x) EXPECT_EQ(Px(x, 10), kBlue32) << x;
   EXPECT_EQ(CountWhere(Drawing(), [](Color32 c) { return c != 0; }), 40);
 }
 
 TEST_F(ToolControllerTest, DashedLineLeavesGaps) {
-  ctl.SpeedButton13Click();
+  ctl.SelectTool(ToolChoice::DashedLine);
   ctl.State().PenSize = 2;
   Drag({{5, 30}, {75, 30}});
   const int inked = CountWhere(Drawing(), [](Color32 c) { return c == kBlue32; });
@@ -372,7 +367,7 @@ TEST_F(ToolControllerTest, DashedLineLeavesGaps) {
 
 TEST_F(ToolControllerTest, EraserWipesTwentyPixelSquares) {
   Drawing().FillAll(kGreen32);
-  ctl.Button_EClick();
+  ctl.SelectTool(ToolChoice::Eraser);
   Drag({{10, 10}});
   EXPECT_EQ(CountWhere(Drawing(), [](Color32 c) { return c == 0; }), 0);
   Drag({{10, 10}, {30, 20}});
@@ -385,12 +380,12 @@ TEST_F(ToolControllerTest, EraserWipesTwentyPixelSquares) {
 
 TEST_F(ToolControllerTest, AreaClearWipesTheNormalisedRectangle) {
   Drawing().FillAll(kGreen32);
-  ctl.SpeedButton22Click();
-  ctl.ViewMouseDown(MouseButton::Left, 50, 40);
-  ctl.ViewMouseMove(10, 20);
+  ctl.SelectTool(ToolChoice::AreaClear);
+  ctl.ViewPointerDown(MouseButton::Left, 50, 40);
+  ctl.ViewPointerMove(10, 20);
   EXPECT_TRUE(host.selection_shown);
   EXPECT_EQ(host.selection_box, (Rect{10, 20, 50, 40}));
-  ctl.ViewMouseUp(MouseButton::Left, 10, 20);
+  ctl.ViewPointerUp(MouseButton::Left, 10, 20);
   EXPECT_FALSE(host.selection_shown);
   EXPECT_EQ(CountWhere(Drawing(), [](Color32 c) { return c == 0; }), 40 * 20);
   EXPECT_EQ(Px(10, 20), 0u);
@@ -405,7 +400,7 @@ TEST_F(ToolControllerTest, AreaMoveLiftsWipesMovesAndStamps) {
   Drawing().FillBlock(Rect{10, 10, 20, 20}, kBlue32);
   Drawing().FillBlock(Rect{15, 15, 16, 16}, 0);
   Drawing().FillBlock(Rect{40, 10, 50, 20}, kGreen32);
-  ctl.SpeedButton11Click();
+  ctl.SelectTool(ToolChoice::AreaMove);
   Drag({{10, 10}, {20, 20}});
   BitmapLayer& floating = canvas.FloatingLayer();
   EXPECT_TRUE(floating.Shown());
@@ -416,7 +411,7 @@ TEST_F(ToolControllerTest, AreaMoveLiftsWipesMovesAndStamps) {
 
   // The frame hands a new placement to the piece: 30 pixels to the right.
   floating.SetPlacement(FloatRect{40, 10, 50, 20});
-  ctl.PaintBoxDblClick();
+  ctl.HandleDoubleClick();
   EXPECT_FALSE(floating.Shown());
   EXPECT_EQ(canvas.Selection(), nullptr);
   EXPECT_EQ(Px(12, 12), 0u);
@@ -426,23 +421,23 @@ TEST_F(ToolControllerTest, AreaMoveLiftsWipesMovesAndStamps) {
 
 TEST_F(ToolControllerTest, AreaMoveStretchesAResizedPieceAndZeroBoxLiftsNothing) {
   Drawing().FillBlock(Rect{10, 10, 20, 20}, kBlue32);
-  ctl.SpeedButton11Click();
+  ctl.SelectTool(ToolChoice::AreaMove);
   Drag({{10, 10}});
   EXPECT_FALSE(canvas.FloatingLayer().Shown());
   EXPECT_EQ(ctl.State().Tool, ToolKind::Pointer);
   EXPECT_EQ(Px(12, 12), kBlue32);
 
-  ctl.SpeedButton11Click();
+  ctl.SelectTool(ToolChoice::AreaMove);
   Drag({{10, 10}, {20, 20}});
   canvas.FloatingLayer().SetPlacement(FloatRect{30, 30, 50, 40});
-  ctl.Button_QClick();  // another tool stamps it
+  ctl.SelectTool(ToolChoice::Pencil);  // another tool stamps it
   EXPECT_EQ(CountWhere(Drawing(), [](Color32 c) { return c == kBlue32; }), 200);
   EXPECT_EQ(Px(49, 39), kBlue32);
   EXPECT_EQ(ctl.State().Tool, ToolKind::Pen);
 }
 
 TEST_F(ToolControllerTest, ColourFillFillsEnclosedAreaAndLeavesUniformAreaAlone) {
-  ctl.SpeedButton4Click();
+  ctl.SelectTool(ToolChoice::ColorFill);
   ctl.State().CurrentColor = 0x0000FF;  // red
   // A uniform (empty) canvas: no border colour, nothing filled.
   Drag({{40, 30}});
@@ -473,9 +468,9 @@ TEST_F(ToolControllerTest, RectanglesAndCirclesInEveryFillStyle) {
       ASSERT_TRUE(canvas.SetupCanvas(80, 60, 0xFFFFFF).ok());
       Drawing().FillAll(kGreen32);
       if (tool == ToolKind::Rectangle)
-        ctl.SpeedButton7Click();
+        ctl.SelectTool(ToolChoice::Rectangle);
       else
-        ctl.SpeedButton8Click();
+        ctl.SelectTool(ToolChoice::Circle);
       ctl.State().ToolVariant = style;
       ctl.State().PenSize = 2;
       // Right to left, bottom to top: the same shape as the opposite drag.
@@ -515,12 +510,12 @@ TEST_F(ToolControllerTest, RectanglesAndCirclesInEveryFillStyle) {
 TEST_F(ToolControllerTest, ClearScreenAsksAndCommitsFirst) {
   Drawing().FillAll(kGreen32);
   host.answer_yes = false;
-  ctl.SpeedButton2Click();
+  ctl.ClearCanvas();
   ASSERT_EQ(host.questions.size(), 1u);
   EXPECT_EQ(host.questions[0], "确定要清屏吗？");
   EXPECT_EQ(Px(0, 0), kGreen32);
   host.answer_yes = true;
-  ctl.SpeedButton2Click();
+  ctl.ClearCanvas();
   EXPECT_EQ(CountWhere(Drawing(), [](Color32 c) { return c == 0; }), 80 * 60);
 }
 
@@ -528,12 +523,12 @@ TEST_F(ToolControllerTest, ClearScreenAsksAndCommitsFirst) {
 // Tablet
 
 TEST_F(ToolControllerTest, TabletContextOpensOnceAndFollowsThePenButtons) {
-  ctl.Button_MClick();
+  ctl.SelectTool(ToolChoice::MediumBrush);
   EXPECT_TRUE(ctl.TabletContextOpen());
   EXPECT_TRUE(tablet.enabled);
-  ctl.Button_QClick();
+  ctl.SelectTool(ToolChoice::Pencil);
   EXPECT_FALSE(tablet.enabled);
-  ctl.SpeedButton28Click();
+  ctl.SelectTool(ToolChoice::SmallBrush);
   EXPECT_TRUE(tablet.enabled);
   EXPECT_EQ(tablet.opens, 1);
 }
@@ -543,7 +538,7 @@ TEST_F(ToolControllerTest, MissingOrUnreachableTablet) {
   ASSERT_TRUE(c2.SetupCanvas(10, 10, 0xFFFFFF).ok());
   FakeHost h2;
   ToolController no_driver(c2, h2, nullptr);
-  no_driver.Button_MClick();
+  no_driver.SelectTool(ToolChoice::MediumBrush);
   ASSERT_EQ(h2.questions.size(), 1u);
   EXPECT_EQ(h2.download_offers, 1);
   EXPECT_EQ(no_driver.State().PressureDivisor, kDivisorBrushMedium);
@@ -555,7 +550,7 @@ TEST_F(ToolControllerTest, MissingOrUnreachableTablet) {
 }
 
 TEST_F(ToolControllerTest, TabletDrivesABrushStrokeAndButtonsThreeEndIt) {
-  ctl.Button_MClick();
+  ctl.SelectTool(ToolChoice::MediumBrush);
   auto packet = [](uint32_t buttons, int x, int y, uint32_t pressure) {
     return TabletPacket{buttons, x, y, pressure};
   };
@@ -564,7 +559,7 @@ TEST_F(ToolControllerTest, TabletDrivesABrushStrokeAndButtonsThreeEndIt) {
   EXPECT_TRUE(ctl.State().Dragging);
   EXPECT_FLOAT_EQ(ctl.State().LastWidth, 8);
   // Ordinary pointer releases are ignored while the pen owns the stroke.
-  ctl.ViewMouseUp(MouseButton::Left, 10, 30);
+  ctl.ViewPointerUp(MouseButton::Left, 10, 30);
   EXPECT_TRUE(ctl.State().Dragging);
   ctl.HandleTabletPacket(packet(1, 40, 30, 800));
   EXPECT_EQ(Px(25, 30), kBlue32);
@@ -579,7 +574,7 @@ TEST_F(ToolControllerTest, TabletDrivesABrushStrokeAndButtonsThreeEndIt) {
 }
 
 TEST_F(ToolControllerTest, PencilPacketsOnlyTrackPositionAndPressure) {
-  ctl.Button_QClick();
+  ctl.SelectTool(ToolChoice::Pencil);
   ctl.HandleTabletPacket(TabletPacket{1, 12, 13, 2047});
   EXPECT_FALSE(ctl.State().Dragging);
   EXPECT_FLOAT_EQ(ctl.State().LastX, 12);
@@ -621,12 +616,12 @@ TEST(LibraryShapeToolTest, PreviewFollowsThePointerAndReleasePlacesOnce) {
   ctl.SelectLibraryShape(7, CanvasCursor::Cross);
   EXPECT_EQ(ctl.State().Tool, ToolKind::LibraryShape);
 
-  ctl.ViewMouseDown(MouseButton::Left, 40, 30);
-  ctl.ViewMouseMove(10, 10);
+  ctl.ViewPointerDown(MouseButton::Left, 40, 30);
+  ctl.ViewPointerMove(10, 10);
   EXPECT_TRUE(canvas.PreviewLayer().Shown());
   EXPECT_EQ(canvas.PreviewLayer().Bitmap().PixelAt(20, 20), kBlue32);
   EXPECT_EQ(canvas.DrawingLayer().Bitmap().PixelAt(20, 20), 0u);
-  ctl.ViewMouseUp(MouseButton::Left, 10, 10);
+  ctl.ViewPointerUp(MouseButton::Left, 10, 10);
 
   EXPECT_EQ(shapes.last_bounds, (Rect{10, 10, 40, 30}));
   EXPECT_EQ(shapes.last_params.Kind, 7);
@@ -644,14 +639,14 @@ TEST(LibraryShapeToolTest, ColourMessageSwitchesThePointerToThePencil) {
   ASSERT_TRUE(canvas.SetupCanvas(10, 10, 0xFFFFFF).ok());
   FakeHost host;
   ToolController ctl(canvas, host);
-  ctl.WMColorType(16);
+  ctl.SetColorIndex(16);
   EXPECT_EQ(ctl.State().CurrentColor, 0x0000FF);
   EXPECT_EQ(ctl.State().Tool, ToolKind::Pen);
   EXPECT_EQ(host.settings["Varo2ToolsMyColorType"], "16");
   EXPECT_EQ(host.settings["Varo2ToolsMyColor"], "255");
   EXPECT_EQ(host.sample_color, 0x0000FF);
-  ctl.SpeedButton7Click();
-  ctl.WMColorType(200);  // outside the table: white, not memory beyond it
+  ctl.SelectTool(ToolChoice::Rectangle);
+  ctl.SetColorIndex(200);  // outside the table: white, not memory beyond it
   EXPECT_EQ(ctl.State().CurrentColor, 0xFFFFFF);
   EXPECT_EQ(ctl.State().Tool, ToolKind::Rectangle);
 }

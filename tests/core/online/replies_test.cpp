@@ -13,12 +13,12 @@ TEST(LoginReply, FailuresAreExactAfterTrimming) {
     LoginOutcome outcome;
     const char* login_reply;
   } rows[] = {
-      {"1", LoginOutcome::kWrongPassword, ""},
-      {"1\r\n", LoginOutcome::kWrongPassword, ""},
-      {" -1 ", LoginOutcome::kNoAccount, ""},
-      {"01", LoginOutcome::kLoggedIn, "01"},
-      {"", LoginOutcome::kLoggedIn, ""},
-      {" vnls://h/up 1\r\n", LoginOutcome::kLoggedIn, "vnls://h/up 1"},
+      {"1", LoginOutcome::WrongPassword, ""},
+      {"1\r\n", LoginOutcome::WrongPassword, ""},
+      {" -1 ", LoginOutcome::NoAccount, ""},
+      {"01", LoginOutcome::LoggedIn, "01"},
+      {"", LoginOutcome::LoggedIn, ""},
+      {" vnls://h/up 1\r\n", LoginOutcome::LoggedIn, "vnls://h/up 1"},
   };
   for (const Row& row : rows) {
     const LoginReplyMeaning meaning = InterpretLoginReply(row.reply);

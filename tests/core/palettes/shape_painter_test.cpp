@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "core/drawing/library_shape_painter.h"
 #include "core/palettes/shape_geometry.h"
 #include "core/palettes/shape_kinds.h"
 #include "core/palettes/shape_painter.h"
-#include "core/palettes/shape_renderer.h"
 #include "core/raster/bitmap32.h"
 
 namespace morvelo {

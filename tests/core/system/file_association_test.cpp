@@ -25,7 +25,7 @@ class FileAssociation : public ::testing::Test {
 };
 
 TEST_F(FileAssociation, WritesTheMimeTypeAndTheDesktopEntry) {
-  ASSERT_TRUE(RegisterFileAssociation("/opt/Morvelo/morvelo", NotifyDesktop::kNo));
+  ASSERT_TRUE(RegisterFileAssociation("/opt/Morvelo/morvelo", NotifyDesktop::No));
   FileAssociationPaths paths = GetFileAssociationPaths();
   EXPECT_EQ(paths.mime_package, DataHome() + "/mime/packages/morvelo.xml");
   EXPECT_EQ(paths.desktop_entry, DataHome() + "/applications/morvelo.desktop");
@@ -50,15 +50,15 @@ TEST_F(FileAssociation, WritesTheMimeTypeAndTheDesktopEntry) {
 }
 
 TEST_F(FileAssociation, IsRewrittenAtEveryStart) {
-  ASSERT_TRUE(RegisterFileAssociation("/old/morvelo", NotifyDesktop::kNo));
-  ASSERT_TRUE(RegisterFileAssociation("/new/morvelo", NotifyDesktop::kNo));
+  ASSERT_TRUE(RegisterFileAssociation("/old/morvelo", NotifyDesktop::No));
+  ASSERT_TRUE(RegisterFileAssociation("/new/morvelo", NotifyDesktop::No));
   std::string entry = ReadTextFile(GetFileAssociationPaths().desktop_entry);
   EXPECT_EQ(entry.find("/old/"), std::string::npos);
   EXPECT_NE(entry.find("Exec=\"/new/morvelo\" %f\n"), std::string::npos);
 }
 
 TEST_F(FileAssociation, UpdatesTheDesktopDatabasesWhenPresent) {
-  ASSERT_TRUE(RegisterFileAssociation("/opt/Morvelo/morvelo", NotifyDesktop::kYes));
+  ASSERT_TRUE(RegisterFileAssociation("/opt/Morvelo/morvelo", NotifyDesktop::Yes));
   if (!std::filesystem::exists("/usr/bin/update-mime-database"))
     GTEST_SKIP() << "update-mime-database is not installed";
   std::string globs = ReadTextFile(DataHome() + "/mime/globs2");
@@ -68,7 +68,7 @@ TEST_F(FileAssociation, UpdatesTheDesktopDatabasesWhenPresent) {
 TEST_F(FileAssociation, RefusedWriteFails) {
   WriteTextFile(m_temp / "plain", "not a folder");
   ScopedEnvironment data("XDG_DATA_HOME", m_temp / "plain");
-  Status written = RegisterFileAssociation("/opt/morvelo", NotifyDesktop::kNo);
+  Status written = RegisterFileAssociation("/opt/morvelo", NotifyDesktop::No);
   ASSERT_FALSE(written.ok());
   EXPECT_EQ(written.error().message, "Unable to create folder " + (m_temp / "plain/mime/packages"));
 }

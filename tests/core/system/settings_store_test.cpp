@@ -29,7 +29,7 @@ class SettingsStore : public ::testing::Test {
 };
 
 TEST_F(SettingsStore, PathIsTheConfigFolderAndTheFileName) {
-  EXPECT_EQ(WindowsDirectory(), ConfigDir() + "/");
+  EXPECT_EQ(ConfigDirectory(), ConfigDir() + "/");
   EXPECT_EQ(SettingsFilePath(), ConfigDir() + "/vnlProjects.ini");
 }
 
@@ -357,7 +357,7 @@ TEST(SettingsFolder, FollowsTheEnvironment) {
     ScopedEnvironment config("MORVELO_CONFIG_DIR", row.config_dir);
     ScopedEnvironment xdg("XDG_CONFIG_HOME", row.xdg_config_home);
     ScopedEnvironment home("HOME", row.home);
-    EXPECT_EQ(WindowsDirectory(), row.expected) << row.name;
+    EXPECT_EQ(ConfigDirectory(), row.expected) << row.name;
     EXPECT_EQ(SettingsFilePath(), row.expected + "vnlProjects.ini") << row.name;
   }
 }

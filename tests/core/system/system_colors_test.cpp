@@ -7,13 +7,13 @@ namespace {
 
 TEST(SystemColors, NegativeColoursNameSystemColoursAndComeOutOpaque) {
   EXPECT_EQ(ToColor32(0x0000FF), 0xFFFF0000u);
-  EXPECT_EQ(ToColor32(clWindow), 0xFFFFFFFFu);
-  EXPECT_EQ(ToColor32(clAppWorkSpace), 0xFFABABABu);
+  EXPECT_EQ(ToColor32(kSystemWindowColor), 0xFFFFFFFFu);
+  EXPECT_EQ(ToColor32(kSystemWorkspaceColor), 0xFFABABABu);
 
   SetSystemColorProvider([](int index) { return index == 5 ? RGBColor(1, 2, 3) : 0; });
-  EXPECT_EQ(ToColor32(clWindow), 0xFF010203u);
+  EXPECT_EQ(ToColor32(kSystemWindowColor), 0xFF010203u);
   SetSystemColorProvider({});
-  EXPECT_EQ(ToColor32(clWindow), 0xFFFFFFFFu);
+  EXPECT_EQ(ToColor32(kSystemWindowColor), 0xFFFFFFFFu);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "core/documents/stream_zlib_v3.h"
+#include "core/documents/courseware_file.h"
 #include "core/documents/work_file.h"
 #include "core/drawing/canvas_model.h"
 #include "core/raster/bitmap32.h"
@@ -60,6 +60,6 @@ struct ImportedPage {
 // canvas of the page's size in its table colour (an index above 39 uses 39),
 // and replays its drawing commands onto the drawing layer. On failure (a
 // damaged page, an absurd size) the canvas is as it was.
-Result<ImportedPage> ImportCoursewarePage(TStreamZLibListV3& page, CanvasModel& canvas);
+Result<ImportedPage> ImportCoursewarePage(CoursewarePage& page, CanvasModel& canvas);
 
 }  // namespace morvelo

@@ -33,7 +33,7 @@ inline constexpr uint8_t kEntryPacked = 4;
 inline constexpr uint8_t kEntryStored = 10;  // held exactly as stored
 
 // One entry of a page: bytes with an identifier and a kind.
-struct TStreamZLibV3 {
+struct CoursewareEntry {
   int32_t Id = 0;
   uint8_t Kind = 0;
   std::vector<uint8_t> Data;
@@ -41,7 +41,7 @@ struct TStreamZLibV3 {
 
 // One page: its directory record, the data block read from the file, and,
 // once ParsePage has run, its blocks and entries.
-class TStreamZLibListV3 {
+class CoursewarePage {
  public:
   // The 76-byte directory record.
   std::array<uint8_t, kPageRecordSize> Record{};
@@ -60,7 +60,7 @@ class TStreamZLibListV3 {
   std::array<uint8_t, 20> Extra8{};
   std::array<uint8_t, 60> Extra9{};
 
-  std::vector<TStreamZLibV3> Entries;
+  std::vector<CoursewareEntry> Entries;
   int32_t MaxId = 0;
   // The record types ParsePage met, each once, in increasing order.
   std::vector<uint8_t> RecordTypes;
@@ -82,27 +82,27 @@ class TStreamZLibListV3 {
 
   // Adds an entry, packing it first when its kind is kEntryUnpacked. An entry
   // with the Id of an existing one replaces it in its place.
-  Status AddEntry(TStreamZLibV3 entry);
+  Status AddEntry(CoursewareEntry entry);
 
   // Frees all entries and empties all blocks.
   void Clear();
 };
 
 // A whole courseware file: its header and its pages in directory order.
-class TStreamZLibListV3ListV3 {
+class CoursewareFile {
  public:
-  TStreamZLibListV3ListV3() = default;
+  CoursewareFile() = default;
   // The pages look into FileData: copying would leave them looking into the
   // original.
-  TStreamZLibListV3ListV3(const TStreamZLibListV3ListV3&) = delete;
-  TStreamZLibListV3ListV3& operator=(const TStreamZLibListV3ListV3&) = delete;
-  TStreamZLibListV3ListV3(TStreamZLibListV3ListV3&&) = default;
-  TStreamZLibListV3ListV3& operator=(TStreamZLibListV3ListV3&&) = default;
+  CoursewareFile(const CoursewareFile&) = delete;
+  CoursewareFile& operator=(const CoursewareFile&) = delete;
+  CoursewareFile(CoursewareFile&&) = default;
+  CoursewareFile& operator=(CoursewareFile&&) = default;
 
   std::array<uint8_t, kCoursewareHeaderSize> Header{};
   // The whole file.
   std::vector<uint8_t> FileData;
-  std::vector<TStreamZLibListV3> Pages;
+  std::vector<CoursewarePage> Pages;
 
   uint8_t PageCount() const { return Header[0]; }
   uint8_t FormatVersion() const { return Header[5]; }

@@ -1,4 +1,4 @@
-#include "core/raster/line32.h"
+#include "core/raster/wide_line.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "core/documents/stream_zlib_v3.h"
+#include "core/documents/courseware_file.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/documents/file_output.h"
-#include "core/documents/stream_zlib.h"
+#include "core/documents/zlib_stream.h"
 #include "core/system/encoding.h"
 
 namespace morvelo {
@@ -51,16 +51,16 @@ Result<std::vector<uint8_t>> UnpackBlock(std::span<const uint8_t> packed) {
 
 }  // namespace
 
-std::string TStreamZLibListV3::PageNameUtf8() const {
+std::string CoursewarePage::PageNameUtf8() const {
   return FixedGbkFieldToUtf8(Record.data(), kPageNameSize);
 }
-int32_t TStreamZLibListV3::PageWidth() const { return int32_t(Get32(&Record[52])); }
-int32_t TStreamZLibListV3::PageHeight() const { return int32_t(Get32(&Record[56])); }
-uint8_t TStreamZLibListV3::PageColorIndex() const { return Record[60]; }
-uint32_t TStreamZLibListV3::DataOffset() const { return Get32(&Record[64]); }
-uint32_t TStreamZLibListV3::DataLength() const { return Get32(&Record[68]); }
+int32_t CoursewarePage::PageWidth() const { return int32_t(Get32(&Record[52])); }
+int32_t CoursewarePage::PageHeight() const { return int32_t(Get32(&Record[56])); }
+uint8_t CoursewarePage::PageColorIndex() const { return Record[60]; }
+uint32_t CoursewarePage::DataOffset() const { return Get32(&Record[64]); }
+uint32_t CoursewarePage::DataLength() const { return Get32(&Record[68]); }
 
-void TStreamZLibListV3::Clear() {
+void CoursewarePage::Clear() {
   Entries.clear();
   RecordTypes.clear();
   for (auto* block :
@@ -68,7 +68,7 @@ void TStreamZLibListV3::Clear() {
     block->clear();
 }
 
-Status TStreamZLibListV3::AddEntry(TStreamZLibV3 entry) {
+Status CoursewarePage::AddEntry(CoursewareEntry entry) {
   if (entry.Kind == kEntryUnpacked) {
     auto packed = CompressBytes(entry.Data);
     MORVELO_TRY(packed);
@@ -77,7 +77,7 @@ Status TStreamZLibListV3::AddEntry(TStreamZLibV3 entry) {
   }
   const int32_t id = entry.Id;
   auto same = std::find_if(Entries.begin(), Entries.end(),
-                           [id](const TStreamZLibV3& e) { return e.Id == id; });
+                           [id](const CoursewareEntry& e) { return e.Id == id; });
   if (same != Entries.end())
     *same = std::move(entry);
   else
@@ -86,7 +86,7 @@ Status TStreamZLibListV3::AddEntry(TStreamZLibV3 entry) {
   return {};
 }
 
-Result<size_t> TStreamZLibListV3::ParsePage() {
+Result<size_t> CoursewarePage::ParsePage() {
   Clear();
   PageReader reader(PageData);
   Status status;
@@ -143,7 +143,7 @@ Result<size_t> TStreamZLibListV3::ParsePage() {
       case 2:
       case 4:
       case 10: {
-        TStreamZLibV3 entry;
+        CoursewareEntry entry;
         entry.Id = id;
         entry.Kind = type == 10 ? kEntryStored : kEntryPacked;
         store_into(entry.Data);
@@ -161,11 +161,11 @@ Result<size_t> TStreamZLibListV3::ParsePage() {
   return Entries.size();
 }
 
-Result<int> TStreamZLibListV3ListV3::LoadFromStream(std::span<const uint8_t> data) {
+Result<int> CoursewareFile::LoadFromStream(std::span<const uint8_t> data) {
   return LoadFromStream(std::vector<uint8_t>(data.begin(), data.end()));
 }
 
-Result<int> TStreamZLibListV3ListV3::LoadFromStream(std::vector<uint8_t>&& data) {
+Result<int> CoursewareFile::LoadFromStream(std::vector<uint8_t>&& data) {
   ClearPages();
   FileData = std::move(data);
   const std::span<const uint8_t> file(FileData);
@@ -176,8 +176,8 @@ Result<int> TStreamZLibListV3ListV3::LoadFromStream(std::vector<uint8_t>&& data)
     return MakeError(kCoursewareTooOldMessage);
   }
   Pages.resize(PageCount());
-  for (TStreamZLibListV3& page : Pages) reader.ReadFixed(page.Record);
-  for (TStreamZLibListV3& page : Pages) {
+  for (CoursewarePage& page : Pages) reader.ReadFixed(page.Record);
+  for (CoursewarePage& page : Pages) {
     const size_t offset = page.DataOffset();
     if (offset >= file.size()) continue;  // the page ends before it starts
     const size_t length = std::min<size_t>(page.DataLength(), file.size() - offset);
@@ -186,7 +186,7 @@ Result<int> TStreamZLibListV3ListV3::LoadFromStream(std::vector<uint8_t>&& data)
   return int(PageCount());
 }
 
-Result<int> TStreamZLibListV3ListV3::LoadFromFile(const std::string& path) {
+Result<int> CoursewareFile::LoadFromFile(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     ClearPages();

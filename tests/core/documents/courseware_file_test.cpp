@@ -1,4 +1,4 @@
-#include "core/documents/stream_zlib_v3.h"
+#include "core/documents/courseware_file.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ TEST(Courseware, PagesAreLaidOutFromTheDirectory) {
       {"one", 640, 480, 13, Record(0, 0, Packed(Bytes("first")))},
       {"\xCA\xE9", 320, 200, 2, Record(0, 0, Packed(Bytes("second")))},  // "书" in GBK
   });
-  TStreamZLibListV3ListV3 list;
+  CoursewareFile list;
   auto count = list.LoadFromStream(file);
   ASSERT_TRUE(count.ok());
   ASSERT_EQ(*count, 2);
@@ -32,7 +32,7 @@ TEST(Courseware, PagesAreLaidOutFromTheDirectory) {
 
 TEST(Courseware, VersionBelowThreeIsRejected) {
   for (int version : {0, 2, 3, 200}) {
-    TStreamZLibListV3ListV3 list;
+    CoursewareFile list;
     auto count = list.LoadFromStream(Courseware({{"p", 1, 1, 0, {}}}, uint8_t(version)));
     EXPECT_EQ(count.ok(), version >= 3) << version;
     if (!count.ok()) {
@@ -44,7 +44,7 @@ TEST(Courseware, VersionBelowThreeIsRejected) {
 
 TEST(Courseware, ShortFileReadsAsZerosAndPastTheEndIsCut) {
   // Header cut after the version byte: one page whose record is all zeros.
-  TStreamZLibListV3ListV3 list;
+  CoursewareFile list;
   auto count = list.LoadFromStream(std::vector<uint8_t>{1, 0, 0, 0, 0, 3});
   ASSERT_TRUE(count.ok());
   ASSERT_EQ(*count, 1);
@@ -76,7 +76,7 @@ TEST(Courseware, ParsePageFollowsTheRecordTable) {
       // a type-2 entry with id 3 and no payload.
       Record(11, 0, Record(2, 3, {})),
   });
-  TStreamZLibListV3 page;
+  CoursewarePage page;
   page.PageData = data;
   auto entries = page.ParsePage();
   ASSERT_TRUE(entries.ok()) << entries.error().message;
@@ -96,7 +96,7 @@ TEST(Courseware, ParsePageFollowsTheRecordTable) {
 
 TEST(Courseware, RecordRunningPastTheEndStopsThePage) {
   const auto data = Concat({Record(4, 1, Bytes("ok")), Record(10, 2, Bytes("cut"), 0, 1000)});
-  TStreamZLibListV3 page;
+  CoursewarePage page;
   page.PageData = data;
   auto entries = page.ParsePage();
   ASSERT_TRUE(entries.ok());
@@ -107,7 +107,7 @@ TEST(Courseware, RecordRunningPastTheEndStopsThePage) {
 TEST(Courseware, DamagedOrBombBlockIsAnError) {
   const std::vector<uint8_t> zeros(kMaxCoursewareBlockBytes + 1, 0);
   for (const auto& data : {Record(0, 0, Bytes("not zlib at all")), Record(5, 0, Packed(zeros))}) {
-    TStreamZLibListV3 page;
+    CoursewarePage page;
     page.PageData = data;
     EXPECT_FALSE(page.ParsePage().ok());
     EXPECT_TRUE(page.CommandBlock.empty());

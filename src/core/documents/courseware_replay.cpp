@@ -1,4 +1,4 @@
-#include "core/documents/import_draw_layer.h"
+#include "core/documents/courseware_replay.h"
 
 #include <algorithm>
 #include <array>
@@ -308,7 +308,7 @@ void ReplayDrawCommands(std::span<const uint8_t> commands, const ReplayTarget& t
   }
 }
 
-Result<ImportedPage> ImportCoursewarePage(TStreamZLibListV3& page, CanvasModel& canvas) {
+Result<ImportedPage> ImportCoursewarePage(CoursewarePage& page, CanvasModel& canvas) {
   auto parsed = page.ParsePage();
   MORVELO_TRY(parsed);
   ImportedPage imported;

@@ -1,4 +1,4 @@
-#include "core/documents/import_draw_layer.h"
+#include "core/documents/courseware_replay.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +121,7 @@ TEST_F(ReplayTest, FloatingPieceIsLiftedAndDroppedElsewhere) {
 TEST(ImportPage, BuildsThePageCanvasAndReplaysItsCommands) {
   const auto commands = Concat({Cmd(2, XY(1, 1)), Cmd(0, Segment(30, 1, 1, 13))});
   auto file = Courseware({{"  Title  ", 64, 48, 45, Record(0, 0, Packed(commands))}});
-  TStreamZLibListV3ListV3 list;
+  CoursewareFile list;
   ASSERT_TRUE(list.LoadFromStream(file).ok());
   CanvasModel canvas;
   auto imported = ImportCoursewarePage(list.Pages[0], canvas);

@@ -1,4 +1,4 @@
-#include "core/documents/stream_zlib.h"
+#include "core/documents/zlib_stream.h"
 
 #include <libdeflate.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "core/palettes/shape_renderer.h"
+#include "core/drawing/library_shape_painter.h"
 
 #include "core/palettes/fill_styles.h"
 #include "core/palettes/shape_painter.h"

@@ -1,4 +1,4 @@
-#include "core/documents/stream_zlib.h"
+#include "core/documents/zlib_stream.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
