@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QStyleFactory>
 
-#include "app/varo2_form.h"
+#include "app/main_window.h"
 #include "core/system/utilities.h"
 #include "qttext/qt_text_rasterizer.h"
 
@@ -43,7 +43,7 @@ int RunApplication(QApplication& app) {
 
   QStringList arguments = app.arguments();
   if (!arguments.isEmpty()) arguments.removeFirst();
-  TVaro2Form window(arguments);
+  MainWindow window(arguments);
   // "退出" and closing the window end the program in an orderly way.
   SetOrderlyShutdownHandler([] { QCoreApplication::quit(); });
   // Without a window manager "maximised" means nothing; start at the size of

@@ -38,23 +38,22 @@ ShiftState ShiftOf(const QMouseEvent& event) {
 
 }  // namespace
 
-SelectionFrame::SelectionFrame(QWidget* parent) : QWidget(parent) {
-  setObjectName("SelectedBox");
+RubberBand::RubberBand(QWidget* parent) : QWidget(parent) {
+  setObjectName("rubberBand");
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_NoSystemBackground);
   hide();
 }
 
-void SelectionFrame::paintEvent(QPaintEvent*) {
+void RubberBand::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setPen(QPen(Qt::black, 1, Qt::DashDotDotLine));
   p.setBrush(Qt::NoBrush);
   p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-CanvasView::CanvasView(QWidget* parent)
-    : QWidget(parent), m_selected_box(new SelectionFrame(this)) {
-  setObjectName("PaintBox");
+CanvasView::CanvasView(QWidget* parent) : QWidget(parent), m_rubber_band(new RubberBand(this)) {
+  setObjectName("canvasView");
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_TabletTracking);
   setMouseTracking(true);
@@ -109,13 +108,13 @@ void CanvasView::Flush() {
 
 void CanvasView::ShowSelection(const Rect& rect) {
   if (rect.IsEmpty()) {
-    m_selected_box->hide();
-    m_selected_box->setGeometry(0, 0, 0, 0);
+    m_rubber_band->hide();
+    m_rubber_band->setGeometry(0, 0, 0, 0);
     return;
   }
-  m_selected_box->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
-  m_selected_box->show();
-  m_selected_box->raise();
+  m_rubber_band->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
+  m_rubber_band->show();
+  m_rubber_band->raise();
 }
 
 void CanvasView::SetToolCursor(const QCursor& cursor) {
@@ -184,7 +183,7 @@ void CanvasView::mouseReleaseEvent(QMouseEvent* event) {
 void CanvasView::mouseDoubleClickEvent(QMouseEvent* event) {
   // A double click is also the second press of the pair.
   mousePressEvent(event);
-  if (OnDblClick) OnDblClick();
+  if (OnDoubleClick) OnDoubleClick();
   Flush();
 }
 

@@ -16,17 +16,17 @@ namespace morvelo::app {
 
 // The selection frame over the canvas view: a rectangle with a clear brush
 // and a dash-dot-dot pen. It never takes the mouse.
-class SelectionFrame : public QWidget {
+class RubberBand : public QWidget {
   Q_OBJECT
 
  public:
-  explicit SelectionFrame(QWidget* parent);
+  explicit RubberBand(QWidget* parent);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 };
 
-// The canvas view `PaintBox`: shows the core's view (CanvasViewModel) at scale 1, one
+// The canvas view `CanvasWidget`: shows the core's view (CanvasViewModel) at scale 1, one
 // canvas pixel per device-independent pixel. It keeps one opaque image of the
 // whole canvas; the core composes only the rectangles it reports as changed
 // into that image, and Qt only blits it. Pointer events go to the core view in
@@ -50,7 +50,7 @@ class CanvasView : public QWidget {
 
   // Shows the frame at `rect`, or hides it when `rect` is empty.
   void ShowSelection(const Rect& rect);
-  SelectionFrame* SelectedBox() const { return m_selected_box; }
+  RubberBand* RubberBandWidget() const { return m_rubber_band; }
 
   // The cursor of the current tool; the frame's handles show their own.
   void SetToolCursor(const QCursor& cursor);
@@ -60,7 +60,7 @@ class CanvasView : public QWidget {
 
   // Wheel over the canvas: `steps_up` > 0 for wheel up, with the raw delta.
   std::function<void(int steps_up, int delta)> OnMouseWheel;
-  std::function<void()> OnDblClick;
+  std::function<void()> OnDoubleClick;
   // Tablet events; the handler accepts or ignores them.
   std::function<void(QTabletEvent*)> OnTablet;
 
@@ -81,7 +81,7 @@ class CanvasView : public QWidget {
   QImage m_picture;
   QCursor m_tool_cursor;
   bool m_flush_posted = false;
-  SelectionFrame* m_selected_box;
+  RubberBand* m_rubber_band;
 };
 
 }  // namespace morvelo::app

@@ -136,8 +136,8 @@ void RegisterCursors() {
   table.insert(kCursorPen, SlantedTool(QColor(250, 200, 60), QColor(240, 220, 180), false));
   table.insert(kCursorBusy, BusyCursor());
   table.insert(kCursorEraser20, Eraser20Cursor());
-  table.insert(kCursorPenBrush, SlantedTool(QColor(150, 90, 40), QColor(20, 20, 20), true));
-  table.insert(kCursorPenGB, SlantedTool(QColor(30, 30, 60), QColor(200, 170, 60), false));
+  table.insert(kCursorBrushPen, SlantedTool(QColor(150, 90, 40), QColor(20, 20, 20), true));
+  table.insert(kCursorFountainPen, SlantedTool(QColor(30, 30, 60), QColor(200, 170, 60), false));
   table.insert(kCursorColorFill, ColorFillCursor());
 }
 

@@ -5,13 +5,13 @@
 namespace morvelo::app {
 
 // The program's own cursors, registered under the numbers the tools use.
-inline constexpr int kCursorEraser = 81;     // "ERASER": eraser and area clear
-inline constexpr int kCursorPen = 82;        // "PEN": pencil, airbrush, pen sizes
-inline constexpr int kCursorBusy = 85;       // "BUSY": whole-screen wait
-inline constexpr int kCursorEraser20 = 86;   // "ERASER20": registered only
-inline constexpr int kCursorPenBrush = 87;   // "PENBRUSH": brush pen
-inline constexpr int kCursorPenGB = 88;      // "PENGB": fountain pen
-inline constexpr int kCursorColorFill = 89;  // "COLORFILL": colour fill
+inline constexpr int kCursorEraser = 81;       // "ERASER": eraser and area clear
+inline constexpr int kCursorPen = 82;          // "PEN": pencil, airbrush, pen sizes
+inline constexpr int kCursorBusy = 85;         // "BUSY": whole-screen wait
+inline constexpr int kCursorEraser20 = 86;     // "ERASER20": registered only
+inline constexpr int kCursorBrushPen = 87;     // "PENBRUSH": brush pen
+inline constexpr int kCursorFountainPen = 88;  // "PENGB": fountain pen
+inline constexpr int kCursorColorFill = 89;    // "COLORFILL": colour fill
 
 // Draws and registers the seven cursors, in the order 81, 82, 85, 86, 87, 88,
 // 89. Calling it again replaces them with identical ones.

@@ -82,14 +82,14 @@ void Arrow(QPainter& p, QPointF from, QPointF to) {
 }  // namespace
 
 QIcon ToolIcon(const QString& name) {
-  if (name == "ButtonNew")
+  if (name == "newWorkButton")
     return Draw([](QPainter& p) {
       Page(p);
       p.setPen(QPen(kAccent, 2));
       p.drawLine(QPointF(12, 10), QPointF(12, 18));
       p.drawLine(QPointF(8, 14), QPointF(16, 14));
     });
-  if (name == "ButtonOpen")
+  if (name == "openWorkButton")
     return Draw([](QPainter& p) {
       p.setBrush(QColor(240, 200, 90));
       p.drawRect(QRectF(2, 6, 19, 14));
@@ -97,7 +97,7 @@ QIcon ToolIcon(const QString& name) {
       QPolygonF lid({QPointF(5, 10), QPointF(23, 10), QPointF(20, 20), QPointF(2, 20)});
       p.drawPolygon(lid);
     });
-  if (name == "ButtonSave")
+  if (name == "saveWorkButton")
     return Draw([](QPainter& p) {
       p.setBrush(kAccent);
       p.drawRoundedRect(QRectF(3, 3, 18, 18), 2, 2);
@@ -105,7 +105,7 @@ QIcon ToolIcon(const QString& name) {
       p.drawRect(QRectF(7, 3, 10, 6));
       p.drawRect(QRectF(6, 13, 12, 8));
     });
-  if (name == "SpeedButton5")
+  if (name == "renameWorkButton")
     return Draw([](QPainter& p) {  // the work's name: a tag
       QPainterPath tag;
       tag.moveTo(3, 8);
@@ -120,14 +120,14 @@ QIcon ToolIcon(const QString& name) {
       p.drawLine(QPointF(6, 12), QPointF(11, 12));
       p.drawLine(QPointF(6, 16), QPointF(11, 16));
     });
-  if (name == "ButtonPostVNL")
+  if (name == "publishWorkButton")
     return Draw([](QPainter& p) {  // publish: an upload
       p.setBrush(QColor(220, 235, 250));
       p.drawRoundedRect(QRectF(3, 14, 18, 7), 2, 2);
       p.setPen(QPen(QColor(200, 60, 40), 2.2, Qt::SolidLine, Qt::RoundCap));
       Arrow(p, QPointF(12, 17), QPointF(12, 3));
     });
-  if (name == "SpeedButton1")
+  if (name == "worksCentreButton")
     return Draw([](QPainter& p) {  // works centre: a globe
       p.setBrush(QColor(210, 230, 250));
       p.drawEllipse(QPointF(12, 12), 9, 9);
@@ -135,7 +135,7 @@ QIcon ToolIcon(const QString& name) {
       p.drawEllipse(QPointF(12, 12), 4, 9);
       p.drawLine(QPointF(3, 12), QPointF(21, 12));
     });
-  if (name == "SpeedButton3")
+  if (name == "microblogButton")
     return Draw([](QPainter& p) {  // follow: a heart
       QPainterPath heart;
       heart.moveTo(12, 20);
@@ -146,25 +146,25 @@ QIcon ToolIcon(const QString& name) {
       p.setBrush(QColor(225, 60, 60));
       p.drawPath(heart);
     });
-  if (name == "ButtonDefault")
+  if (name == "pointerTool")
     return Draw([](QPainter& p) {
       QPolygonF arrow({QPointF(7, 3), QPointF(7, 19), QPointF(11, 15), QPointF(14, 21),
                        QPointF(16, 20), QPointF(13, 14), QPointF(18, 14)});
       p.setBrush(Qt::white);
       p.drawPolygon(arrow);
     });
-  if (name == "Button_M")
+  if (name == "mediumBrushTool")
     return Draw([](QPainter& p) { SlantedInstrument(p, QColor(150, 95, 45), kInk, true); });
-  if (name == "SpeedButton28")
+  if (name == "smallBrushTool")
     return Draw([](QPainter& p) { SlantedInstrument(p, QColor(150, 95, 45), kInk, true, 0.75); });
-  if (name == "Button_G")
+  if (name == "fountainPenTool")
     return Draw(
         [](QPainter& p) { SlantedInstrument(p, QColor(30, 30, 70), QColor(215, 180, 70), false); });
-  if (name == "Button_Q")
+  if (name == "pencilTool")
     return Draw([](QPainter& p) {
       SlantedInstrument(p, QColor(250, 200, 60), QColor(240, 220, 180), false);
     });
-  if (name == "SpeedButton9")
+  if (name == "airbrushTool")
     return Draw([](QPainter& p) {  // airbrush: a spray
       p.setBrush(QColor(180, 180, 190));
       p.drawRoundedRect(QRectF(11, 8, 10, 12), 2, 2);
@@ -174,7 +174,7 @@ QIcon ToolIcon(const QString& name) {
       const QPointF dots[] = {{3, 6}, {6, 9}, {3, 12}, {7, 13}, {4, 16}, {8, 5}};
       for (const QPointF& d : dots) p.drawEllipse(d, 1, 1);
     });
-  if (name == "Button_E")
+  if (name == "eraserTool")
     return Draw([](QPainter& p) {
       p.translate(12, 12);
       p.rotate(-35);
@@ -183,7 +183,7 @@ QIcon ToolIcon(const QString& name) {
       p.setBrush(QColor(90, 120, 200));
       p.drawRect(QRectF(-2, -5, 11, 10));
     });
-  if (name == "SpeedButton22")
+  if (name == "areaClearTool")
     return Draw([](QPainter& p) {  // area clear
       p.setPen(QPen(kInk, 1.2, Qt::DashLine));
       p.drawRect(QRectF(3, 3, 18, 18));
@@ -191,7 +191,7 @@ QIcon ToolIcon(const QString& name) {
       p.drawLine(QPointF(8, 8), QPointF(16, 16));
       p.drawLine(QPointF(16, 8), QPointF(8, 16));
     });
-  if (name == "SpeedButton2")
+  if (name == "clearCanvasButton")
     return Draw([](QPainter& p) {  // clear screen: a broom
       p.setBrush(QColor(230, 190, 100));
       QPolygonF bristles({QPointF(4, 21), QPointF(8, 13), QPointF(14, 16), QPointF(12, 22)});
@@ -199,7 +199,7 @@ QIcon ToolIcon(const QString& name) {
       p.setPen(QPen(QColor(150, 95, 45), 2.2, Qt::SolidLine, Qt::RoundCap));
       p.drawLine(QPointF(11, 14), QPointF(20, 2));
     });
-  if (name == "SpeedButton11")
+  if (name == "areaMoveTool")
     return Draw([](QPainter& p) {  // area move
       p.setPen(QPen(kInk, 1.6, Qt::SolidLine, Qt::RoundCap));
       Arrow(p, QPointF(12, 12), QPointF(12, 2));
@@ -207,7 +207,7 @@ QIcon ToolIcon(const QString& name) {
       Arrow(p, QPointF(12, 12), QPointF(2, 12));
       Arrow(p, QPointF(12, 12), QPointF(22, 12));
     });
-  if (name == "SpeedButton6")
+  if (name == "colorMixerButton")
     return Draw([](QPainter& p) {  // colour mixer: a palette
       QPainterPath palette;
       palette.addEllipse(QRectF(2, 4, 20, 16));
@@ -225,32 +225,32 @@ QIcon ToolIcon(const QString& name) {
         p.drawEllipse(at, 2, 2);
       }
     });
-  if (name == "SpeedButton13")
+  if (name == "dashedLineTool")
     return Draw([](QPainter& p) {
       p.setPen(QPen(kInk, 2, Qt::DashLine, Qt::FlatCap));
       p.drawLine(QPointF(3, 21), QPointF(21, 3));
     });
-  if (name == "actStraightLine1_1")
+  if (name == "straightLineTool")
     return Draw([](QPainter& p) {
       p.setPen(QPen(kInk, 2, Qt::SolidLine, Qt::RoundCap));
       p.drawLine(QPointF(3, 21), QPointF(21, 3));
     });
-  if (name == "actStraightLine2_1")
+  if (name == "verticalLineTool")
     return Draw([](QPainter& p) {
       p.setPen(QPen(kInk, 2, Qt::SolidLine, Qt::RoundCap));
       p.drawLine(QPointF(12, 3), QPointF(12, 21));
     });
-  if (name == "actStraightLine3_1")
+  if (name == "horizontalLineTool")
     return Draw([](QPainter& p) {
       p.setPen(QPen(kInk, 2, Qt::SolidLine, Qt::RoundCap));
       p.drawLine(QPointF(3, 12), QPointF(21, 12));
     });
-  if (name == "ButtonBrushStyle")
+  if (name == "fillStyleButton")
     return Draw([](QPainter& p) {
       p.setBrush(QBrush(kAccent, Qt::BDiagPattern));
       p.drawRect(QRectF(3, 3, 18, 18));
     });
-  if (name == "SpeedButton4")
+  if (name == "colorFillTool")
     return Draw([](QPainter& p) {  // colour fill: a bucket
       p.save();
       p.translate(12, 12);
@@ -265,10 +265,9 @@ QIcon ToolIcon(const QString& name) {
       drop.cubicTo(6, 22, 7, 19, 4, 14);
       p.drawPath(drop);
     });
-  if (name == "SpeedButton7") return Draw([](QPainter& p) { p.drawRect(QRectF(3, 6, 18, 12)); });
-  if (name == "SpeedButton8")
-    return Draw([](QPainter& p) { p.drawEllipse(QPointF(12, 12), 9, 9); });
-  if (name == "actShape_1")
+  if (name == "rectangleTool") return Draw([](QPainter& p) { p.drawRect(QRectF(3, 6, 18, 12)); });
+  if (name == "circleTool") return Draw([](QPainter& p) { p.drawEllipse(QPointF(12, 12), 9, 9); });
+  if (name == "shapeChooserButton")
     return Draw([](QPainter& p) {  // shape library: a star
       QPolygonF star;
       for (int i = 0; i < 10; ++i) {
@@ -279,7 +278,7 @@ QIcon ToolIcon(const QString& name) {
       p.setBrush(QColor(250, 210, 70));
       p.drawPolygon(star);
     });
-  if (name == "ButtonText")
+  if (name == "textTool")
     return Draw([](QPainter& p) {
       QFont font = p.font();
       font.setPixelSize(18);

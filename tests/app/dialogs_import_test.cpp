@@ -8,9 +8,9 @@
 #include <QTest>
 
 #include "../core/documents/courseware_builder.h"
-#include "app/dialogs/import_draw_layer_form.h"
+#include "app/dialogs/courseware_import_dialog.h"
 #include "app/message_box.h"
-#include "app/process_bar_form.h"
+#include "app/progress_window.h"
 #include "core/documents/courseware_replay.h"
 
 using namespace morvelo;
@@ -92,7 +92,7 @@ class DialogsImportTest : public QObject {
     CanvasModel canvas;
     QVERIFY(canvas.SetupCanvas(50, 50, 0xFFFFFF).ok());
     std::string imported_name;
-    TImportDrawLayerForm::Links links;
+    CoursewareImportDialog::Links links;
     links.import_page = [&](CoursewarePage& page) -> Status {
       Result<ImportedPage> done = ImportCoursewarePage(page, canvas);
       if (!done.ok()) return done.error();
@@ -100,10 +100,10 @@ class DialogsImportTest : public QObject {
       return {};
     };
     links.choose_file = [path](QWidget*) { return path; };
-    TImportDrawLayerForm form(nullptr, links);
-    form.ButtonOpenClick();
+    CoursewareImportDialog form(nullptr, links);
+    form.ChooseAndOpenFile();
     QVERIFY(m_messages.isEmpty());
-    QVERIFY(form.buttonOpen()->isHidden());
+    QVERIFY(form.OpenButton()->isHidden());
     QCOMPARE(form.Thumbnails().size(), 7);
     for (int i = 0; i < 7; ++i) {
       QCOMPARE(form.Thumbnails()[i]->pos(), QPoint(2 + 155 * (i % 5), 2 + 170 * (i / 5)));
@@ -115,7 +115,7 @@ class DialogsImportTest : public QObject {
     QCOMPARE(form.Thumbnails()[0]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
     QVERIFY(form.Thumbnails()[1]->property("DefaultPicture").toBool());
     QVERIFY(form.IsPageSelected("1"));
-    QVERIFY(ProcessBarFormOrNull() && ProcessBarFormOrNull()->isHidden());
+    QVERIFY(ProgressWindowOrNull() && ProgressWindowOrNull()->isHidden());
 
     form.PageButtons()[2]->setChecked(true);
     form.ImportSelectedPage();
@@ -129,10 +129,10 @@ class DialogsImportTest : public QObject {
 
   void versionTwoIsRefused() {
     const QString path = WriteFile(m_dir, "old.vnl", Courseware({{"p", 10, 10, 39, {}}}, 2));
-    TImportDrawLayerForm form(nullptr, {});
+    CoursewareImportDialog form(nullptr, {});
     QVERIFY(!form.OpenCourseware(path));
     QCOMPARE(m_messages, QStringList{QStringLiteral("Vornel文件版本过低，打开失败。")});
-    QVERIFY(!form.buttonOpen()->isHidden());
+    QVERIFY(!form.OpenButton()->isHidden());
     QVERIFY(form.Thumbnails().isEmpty());
   }
 
@@ -140,12 +140,12 @@ class DialogsImportTest : public QObject {
     std::vector<uint8_t> broken = Record(0, 0, {0x78, 0x9C, 0xFF, 0x00, 0x12, 0x34});
     const QString path = WriteFile(m_dir, "broken.vnl", Courseware({{"bad", 10, 10, 39, broken}}));
     bool imported = false;
-    TImportDrawLayerForm::Links links;
+    CoursewareImportDialog::Links links;
     links.import_page = [&imported](CoursewarePage&) -> Status {
       imported = true;
       return {};
     };
-    TImportDrawLayerForm form(nullptr, links);
+    CoursewareImportDialog form(nullptr, links);
     QVERIFY(!form.OpenCourseware(path));
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(!m_messages.first().isEmpty());

@@ -18,21 +18,21 @@
 
 #include "../core/documents/courseware_builder.h"
 #include "app/canvas_view.h"
+#include "app/dialogs/courseware_import_dialog.h"
 #include "app/dialogs/file_dialogs.h"
-#include "app/dialogs/import_draw_layer_form.h"
-#include "app/dialogs/my_file_name_form.h"
-#include "app/dialogs/new_file_form.h"
+#include "app/dialogs/new_canvas_dialog.h"
+#include "app/dialogs/work_name_dialog.h"
+#include "app/main_window.h"
 #include "app/message_box.h"
-#include "app/mx_status_bar.h"
 #include "app/online/publish_action.h"
 #include "app/online/service_addresses.h"
-#include "app/palettes/brush_style_form.h"
-#include "app/palettes/color_box_play_form.h"
-#include "app/palettes/color_pad_form.h"
-#include "app/palettes/input_memo_panel.h"
-#include "app/palettes/line_size_box_play_form.h"
-#include "app/palettes/shape_box_ex_form.h"
-#include "app/varo2_form.h"
+#include "app/palettes/color_mixer.h"
+#include "app/palettes/color_popup.h"
+#include "app/palettes/fill_style_dialog.h"
+#include "app/palettes/pen_size_popup.h"
+#include "app/palettes/shape_chooser.h"
+#include "app/palettes/text_panel.h"
+#include "app/status_bar.h"
 #include "app/web_links.h"
 #include "core/documents/work_file.h"
 #include "core/palettes/palette_colors.h"
@@ -45,7 +45,7 @@ using namespace morvelo::app;
 
 namespace {
 
-quint64 DrawingFingerprint(TVaro2Form& form) {
+quint64 DrawingFingerprint(MainWindow& form) {
   quint64 sum = 1469598103934665603ull;
   const Bitmap32& ink = form.Canvas().DrawingLayer().Bitmap();
   for (int y = 0; y < ink.Height(); ++y) {
@@ -54,8 +54,8 @@ quint64 DrawingFingerprint(TVaro2Form& form) {
   return sum;
 }
 
-void Drag(TVaro2Form& form, QPoint from, QPoint to) {
-  CanvasView* view = form.PaintBox();
+void Drag(MainWindow& form, QPoint from, QPoint to) {
+  CanvasView* view = form.CanvasWidget();
   QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
   for (int i = 1; i <= 8; ++i) {
     const QPoint at = from + (to - from) * i / 8;
@@ -115,7 +115,7 @@ class MainWindowFilesTest : public QObject {
   QStringList m_opened;
   QString m_chosen_file;
   QList<FileDialogRequest> m_requests;
-  std::unique_ptr<TVaro2Form> m_form;
+  std::unique_ptr<MainWindow> m_form;
 };
 
 void MainWindowFilesTest::initTestCase() {
@@ -145,43 +145,43 @@ void MainWindowFilesTest::init() {
 void MainWindowFilesTest::cleanup() { m_form.reset(); }
 
 void MainWindowFilesTest::MakeReadyWindow() {
-  m_form = std::make_unique<TVaro2Form>(QStringList());
+  m_form = std::make_unique<MainWindow>(QStringList());
   m_form->resize(1000, 700);
   m_form->show();
   QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-  QTRY_VERIFY(m_form->FlashScreen() != nullptr);
-  m_form->FlashScreen()->close();
+  QTRY_VERIFY(m_form->StartScreenWindow() != nullptr);
+  m_form->StartScreenWindow()->close();
   QVERIFY(m_form->Canvas().Width() > 100);
 }
 
 void MainWindowFilesTest::newGridCanvasSavesAndReopens() {
-  TVaro2Form& form = *m_form;
-  AnswerDialog<TNewFileForm>([](TNewFileForm& dialog) {
-    dialog.eFileName()->setText(QString::fromUtf8("米字练习"));
+  MainWindow& form = *m_form;
+  AnswerDialog<NewCanvasDialog>([](NewCanvasDialog& dialog) {
+    dialog.NameEdit()->setText(QString::fromUtf8("米字练习"));
     dialog.SelectMode(2);
-    dialog.eMRow()->setText("4");
-    dialog.eMCol()->setText("8");
-    dialog.eMValue()->setText("100");
-    dialog.ButtonOkClick();
+    dialog.GridRowsEdit()->setText("4");
+    dialog.GridColumnsEdit()->setText("8");
+    dialog.GridCellEdit()->setText("100");
+    dialog.Confirm();
   });
-  form.Button("ButtonNew")->click();
+  form.Button("newWorkButton")->click();
   QCOMPARE(form.Canvas().Width(), 820);
   QCOMPARE(form.Canvas().Height(), 420);
-  QCOMPARE(form.PaintBox()->width(), 820);
+  QCOMPARE(form.CanvasWidget()->width(), 820);
   // The status shows the row-derived number first, as the original does.
-  QCOMPARE(form.StatusBar()->Panel(0).Text(), QString::fromUtf8("画布：420x820"));
-  QCOMPARE(form.StatusBar()->Panel(4).Text(), QString::fromUtf8("名称：米字练习"));
-  QVERIFY(form.Button("Button_M")->isEnabled());
+  QCOMPARE(form.StatusBarWidget()->Panel(0).Text(), QString::fromUtf8("画布：420x820"));
+  QCOMPARE(form.StatusBarWidget()->Panel(4).Text(), QString::fromUtf8("名称：米字练习"));
+  QVERIFY(form.Button("mediumBrushTool")->isEnabled());
   // The grid's first side is drawn on the background layer at (10, 10).
   QVERIFY((form.Canvas().BackgroundLayer().Bitmap().PixelAt(10, 10) >> 24) > 0);
   QVERIFY((form.Canvas().BackgroundLayer().Bitmap().PixelAt(60, 30) >> 24) > 0);
 
   // Something drawn, then saved through the save dialog.
-  form.ButtonClick("Button_Q");
+  form.RunCommand(Command::PencilTool);
   Drag(form, QPoint(100, 100), QPoint(300, 200));
   const quint64 drawn = DrawingFingerprint(form);
   m_chosen_file = m_files.filePath("grid.vnlf");
-  form.Action("actSaveHH_SF")->trigger();
+  form.Action("saveWorkAction")->trigger();
   QVERIFY(m_messages.isEmpty());
   QVERIFY(QFile::exists(m_chosen_file));
   QCOMPARE(m_requests.last().default_suffix, QString("vnlf"));
@@ -190,18 +190,18 @@ void MainWindowFilesTest::newGridCanvasSavesAndReopens() {
   // compares the extension without regard to case.
   const QString upper = m_files.filePath("GRID2.VNLF");
   QVERIFY(QFile::copy(m_chosen_file, upper));
-  form.ButtonClick("SpeedButton2");  // clear screen, answered with Yes
+  form.RunCommand(Command::ClearCanvas);  // clear screen, answered with Yes
   QVERIFY(DrawingFingerprint(form) != drawn);
   m_messages.clear();
   m_chosen_file = upper;
-  form.Action("actOpen")->trigger();
+  form.Action("openWorkAction")->trigger();
   QCOMPARE(form.Canvas().Width(), 820);
   QCOMPARE(form.Canvas().Height(), 420);
-  QCOMPARE(form.StatusBar()->Panel(0).Text(), QString::fromUtf8("画布：420x820"));
-  QCOMPARE(form.StatusBar()->Panel(4).Text(), QString::fromUtf8("名称：米字练习"));
+  QCOMPARE(form.StatusBarWidget()->Panel(0).Text(), QString::fromUtf8("画布：420x820"));
+  QCOMPARE(form.StatusBarWidget()->Panel(4).Text(), QString::fromUtf8("名称：米字练习"));
   QCOMPARE(form.WorkName(), std::string("米字练习"));
   // The stroke came back with the saved picture.
-  const QImage shown = form.PaintBox()->Picture();
+  const QImage shown = form.CanvasWidget()->Picture();
   bool ink = false;
   for (int x = 100; x < 300 && !ink; ++x) {
     for (int y = 90; y < 210 && !ink; ++y) ink = qGray(shown.pixel(x, y)) < 64;
@@ -209,38 +209,38 @@ void MainWindowFilesTest::newGridCanvasSavesAndReopens() {
   QVERIFY(ink);
 
   // The command line takes the exact lower-case extension only.
-  TVaro2Form from_upper({upper});
+  MainWindow from_upper({upper});
   QVERIFY(!from_upper.Canvas().HasCanvas());
-  TVaro2Form from_lower({m_files.filePath("grid.vnlf")});
+  MainWindow from_lower({m_files.filePath("grid.vnlf")});
   QCOMPARE(from_lower.Canvas().Width(), 820);
 }
 
 void MainWindowFilesTest::openIgnoresOtherFilesAndReportsDamage() {
-  TVaro2Form& form = *m_form;
+  MainWindow& form = *m_form;
   const int width = form.Canvas().Width();
   QFile text(m_files.filePath("notes.txt"));
   QVERIFY(text.open(QIODevice::WriteOnly));
   text.write("not a work");
   text.close();
   m_chosen_file = text.fileName();
-  form.Action("actOpen")->trigger();
+  form.Action("openWorkAction")->trigger();
   QVERIFY(m_messages.isEmpty());
   QCOMPARE(form.Canvas().Width(), width);
 
   const QString damaged = m_files.filePath("damaged.vnlf");
   QVERIFY(QFile::copy(text.fileName(), damaged));
   m_chosen_file = damaged;
-  form.Action("actOpen")->trigger();
+  form.Action("openWorkAction")->trigger();
   QCOMPARE(m_messages.size(), 1);
   QVERIFY(m_messages.first().contains(damaged));
   QCOMPARE(form.Canvas().Width(), width);
 }
 
 void MainWindowFilesTest::workThatMayNotBeResavedIsRefusedAloud() {
-  TVaro2Form& form = *m_form;
+  MainWindow& form = *m_form;
   form.WorkHeader().NoResave = 1;
   m_chosen_file = m_files.filePath("locked.vnlf");
-  form.Action("actSaveHH_SF")->trigger();
+  form.Action("saveWorkAction")->trigger();
   QVERIFY(!QFile::exists(m_chosen_file));
   QCOMPARE(m_messages.size(), 1);
   QVERIFY(m_messages.first().contains(m_chosen_file));
@@ -260,11 +260,11 @@ void MainWindowFilesTest::exportWritesEachFormat() {
   QFETCH(QString, name);
   QFETCH(QByteArray, format);
   QFETCH(QString, identified);
-  TVaro2Form& form = *m_form;
-  form.ButtonClick("Button_Q");
+  MainWindow& form = *m_form;
+  form.RunCommand(Command::PencilTool);
   Drag(form, QPoint(20, 20), QPoint(120, 80));
   m_chosen_file = m_files.filePath(name);
-  form.Action("actCopyScreen")->trigger();
+  form.Action("exportPictureAction")->trigger();
   QVERIFY(m_messages.isEmpty());
   QCOMPARE(m_requests.last().file_name, QString::fromUtf8("未命名.bmp"));
 
@@ -290,14 +290,14 @@ void MainWindowFilesTest::exportWritesEachFormat() {
 
 void MainWindowFilesTest::exportFailureNamesTheFile() {
   m_chosen_file = m_files.filePath("missing-folder/picture.png");
-  m_form->Action("actCopyScreen")->trigger();
+  m_form->Action("exportPictureAction")->trigger();
   QCOMPARE(m_messages.size(), 1);
   QVERIFY(m_messages.first().contains(m_chosen_file));
 }
 
 void MainWindowFilesTest::importsCoursewarePage() {
   using namespace morvelo::testing;
-  TVaro2Form& form = *m_form;
+  MainWindow& form = *m_form;
   // One 160 x 120 page on green with a red filled rectangle.
   std::vector<uint8_t> rectangle(4 + 14, 0);
   rectangle[0] = 5;   // opcode: rectangle
@@ -322,54 +322,54 @@ void MainWindowFilesTest::importsCoursewarePage() {
   file.close();
 
   m_chosen_file = file.fileName();
-  AnswerDialog<TImportDrawLayerForm>([](TImportDrawLayerForm& dialog) {
-    dialog.ButtonOpenClick();
+  AnswerDialog<CoursewareImportDialog>([](CoursewareImportDialog& dialog) {
+    dialog.ChooseAndOpenFile();
     dialog.ImportSelectedPage();
   });
-  form.Action("e1")->trigger();
+  form.Action("importCoursewareItem")->trigger();
   QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
   QCOMPARE(form.Canvas().Width(), 160);
   QCOMPARE(form.Canvas().Height(), 120);
   QCOMPARE(form.Canvas().CanvasColor(), PaletteColor(27));
   QCOMPARE(form.Canvas().DrawingLayer().Bitmap().PixelAt(30, 30), Color32(0xFFFF0000));
-  QCOMPARE(form.StatusBar()->Panel(4).Text(), QString::fromUtf8("名称：lesson"));
-  QCOMPARE(form.PaintBox()->width(), 160);
+  QCOMPARE(form.StatusBarWidget()->Panel(4).Text(), QString::fromUtf8("名称：lesson"));
+  QCOMPARE(form.CanvasWidget()->width(), 160);
   // The pencil is taken up afterwards.
   QCOMPARE(int(form.State().Tool), int(ToolKind::Pen));
   QCOMPARE(form.State().PressureDivisor, kDivisorPencil);
 }
 
 void MainWindowFilesTest::popupsOpenFromTheirButtons() {
-  TVaro2Form& form = *m_form;
-  form.Button("ButtonLineMore")->click();
-  QVERIFY(form.findChild<TLineSizeBoxPlayForm*>());
-  form.Button("SpeedButton6")->click();
-  QVERIFY(form.findChild<TColorPadForm*>());
-  form.Button("ButtonBrushStyle")->click();
-  QVERIFY(form.findChild<TBrushStyleForm*>());
+  MainWindow& form = *m_form;
+  form.Button("penSizeButton")->click();
+  QVERIFY(form.findChild<PenSizePopup*>());
+  form.Button("colorMixerButton")->click();
+  QVERIFY(form.findChild<ColorMixer*>());
+  form.Button("fillStyleButton")->click();
+  QVERIFY(form.findChild<FillStyleDialog*>());
 
   // A colour from the colour popup becomes the drawing colour.
-  form.Button("ButtonColorMore")->click();
-  auto* colors = form.findChild<TColorBoxPlayForm*>();
+  form.Button("colorPopupButton")->click();
+  auto* colors = form.findChild<ColorPopup*>();
   QVERIFY(colors);
-  colors->PanelClick(13);
+  colors->ChooseColor(13);
   QTRY_COMPARE(int(form.State().ColorIndex), 13);
   QCOMPARE(form.State().CurrentColor, PaletteColor(13));
 
   // A size from the size popup becomes the pen size.
-  auto* sizes = form.findChild<TLineSizeBoxPlayForm*>();
-  sizes->SpeedButton1Click(6);
+  auto* sizes = form.findChild<PenSizePopup*>();
+  sizes->ChooseSize(6);
   QCOMPARE(int(form.State().PenSize), 6);
 
   // A fill style from the fill-style dialog becomes the tool variant.
-  form.findChild<TBrushStyleForm*>()->Shape8MouseUp(3);
+  form.findChild<FillStyleDialog*>()->ChooseFillStyle(3);
   QCOMPARE(int(form.State().ToolVariant), 3);
 }
 
 void MainWindowFilesTest::libraryShapeDragPlacesAndHandsBack() {
-  TVaro2Form& form = *m_form;
-  form.Button("actShape_1")->click();
-  auto* chooser = form.findChild<TShapeBoxExForm*>();
+  MainWindow& form = *m_form;
+  form.Button("shapeChooserButton")->click();
+  auto* chooser = form.findChild<ShapeChooser*>();
   QVERIFY(chooser);
   chooser->SampleClick(int(LibraryShapeKind::ArrowRight));
   QCOMPARE(int(form.State().Tool), int(ToolKind::LibraryShape));
@@ -387,15 +387,15 @@ void MainWindowFilesTest::libraryShapeDragPlacesAndHandsBack() {
 }
 
 void MainWindowFilesTest::textPanelTakesShortcutLetters() {
-  TVaro2Form& form = *m_form;
+  MainWindow& form = *m_form;
   form.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&form));
-  form.ButtonClick("ButtonText");
+  form.RunCommand(Command::TextTool);
   const uint8_t pen_size = form.State().PenSize;
-  QTest::mouseClick(form.PaintBox(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
-  TInputMemoPanel* panel = form.TextPanel();
+  QTest::mouseClick(form.CanvasWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+  TextPanel* panel = form.TextPanelWidget();
   QTRY_VERIFY(panel->isVisible());
-  QPlainTextEdit* memo = panel->InputMemo();
+  QPlainTextEdit* memo = panel->Editor();
   QTRY_VERIFY(memo->hasFocus());
   QTest::keyClicks(memo, "eqmg 1258");
   QCOMPARE(memo->toPlainText(), QString("eqmg 1258"));
@@ -404,41 +404,42 @@ void MainWindowFilesTest::textPanelTakesShortcutLetters() {
 
   // OK draws the text into the drawing layer and hands back to the pointer.
   const quint64 before = DrawingFingerprint(form);
-  panel->ButtonOkClick();
+  panel->Confirm();
   QVERIFY(!panel->isVisible());
   QVERIFY(DrawingFingerprint(form) != before);
   QCOMPARE(int(form.State().Tool), int(ToolKind::Pointer));
 }
 
 void MainWindowFilesTest::webLinksOpenTheirPages() {
-  TVaro2Form& form = *m_form;
-  form.Button("SpeedButton1")->click();
-  form.Button("SpeedButton3")->click();
-  for (const char* item : {"ss1", "N10", "ItemBrushPenDown"}) form.Action(item)->trigger();
-  QCOMPARE(m_opened, (QStringList{WebLinkAddress(WebLink::kWorksCentre).toString(),
-                                  WebLinkAddress(WebLink::kMicroblog).toString(),
-                                  WebLinkAddress(WebLink::kMicroblog).toString(),
-                                  WebLinkAddress(WebLink::kProductSite).toString(),
-                                  WebLinkAddress(WebLink::kDriverPackage).toString()}));
+  MainWindow& form = *m_form;
+  form.Button("worksCentreButton")->click();
+  form.Button("microblogButton")->click();
+  for (const char* item : {"microblogItem", "productSiteItem", "driverDownloadItem"})
+    form.Action(item)->trigger();
+  QCOMPARE(m_opened, (QStringList{WebLinkAddress(WebLink::WorksCentre).toString(),
+                                  WebLinkAddress(WebLink::Microblog).toString(),
+                                  WebLinkAddress(WebLink::Microblog).toString(),
+                                  WebLinkAddress(WebLink::ProductSite).toString(),
+                                  WebLinkAddress(WebLink::DriverPackage).toString()}));
 }
 
 void MainWindowFilesTest::workNameDialogRenames() {
-  TVaro2Form& form = *m_form;
-  AnswerDialog<TMyFileNameForm>([](TMyFileNameForm& dialog) {
-    dialog.eFileName()->setText(QString::fromUtf8("  兰亭  "));
-    dialog.ButtonOkClick();
+  MainWindow& form = *m_form;
+  AnswerDialog<WorkNameDialog>([](WorkNameDialog& dialog) {
+    dialog.NameEdit()->setText(QString::fromUtf8("  兰亭  "));
+    dialog.Confirm();
   });
-  form.Button("SpeedButton5")->click();
+  form.Button("renameWorkButton")->click();
   QCOMPARE(form.WorkName(), std::string("兰亭"));
   QCOMPARE(form.WorkHeader().WorkNameUtf8(), std::string("兰亭"));
-  QCOMPARE(form.StatusBar()->Panel(4).Text(), QString::fromUtf8("名称：兰亭"));
+  QCOMPARE(form.StatusBarWidget()->Panel(4).Text(), QString::fromUtf8("名称：兰亭"));
 }
 
 void MainWindowFilesTest::wallpaperWritesBitmapAndReportsMissingDesktopService() {
   // No session bus here, so no wallpaper portal: the bitmap is still written
   // and the user is told the wallpaper was not set.
   qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-  m_form->Action("N6")->trigger();
+  m_form->Action("wallpaperItem")->trigger();
   const QString path =
       m_config.path() + "/" + QCoreApplication::applicationFilePath().section('/', -1) + ".bmp";
   QImageReader reader(path);
@@ -449,18 +450,18 @@ void MainWindowFilesTest::wallpaperWritesBitmapAndReportsMissingDesktopService()
 }
 
 void MainWindowFilesTest::publishNamesTheWorkThenLogsIn() {
-  TVaro2Form& form = *m_form;
+  MainWindow& form = *m_form;
   QStringList steps;
   form.Publisher().SetLoginRunner([&steps, &form](QString&) {
     steps << QString::fromStdString("login:" + form.WorkName());
     return false;  // the user cancels the login
   });
-  AnswerDialog<TMyFileNameForm>([&steps](TMyFileNameForm& dialog) {
+  AnswerDialog<WorkNameDialog>([&steps](WorkNameDialog& dialog) {
     steps << "name";
-    dialog.eFileName()->setText("draft");
-    dialog.ButtonOkClick();
+    dialog.NameEdit()->setText("draft");
+    dialog.Confirm();
   });
-  form.Button("ButtonPostVNL")->click();
+  form.Button("publishWorkButton")->click();
   QCOMPARE(steps, (QStringList{"name", "login:draft"}));
   QVERIFY(m_messages.isEmpty());
 }

@@ -11,11 +11,11 @@
 #include <QToolButton>
 
 #include "app/canvas_view.h"
+#include "app/main_window.h"
 #include "app/message_box.h"
-#include "app/msn_pop_up.h"
-#include "app/mx_status_bar.h"
-#include "app/rs_ruler.h"
-#include "app/varo2_form.h"
+#include "app/notification_stack.h"
+#include "app/ruler.h"
+#include "app/status_bar.h"
 #include "app/web_links.h"
 #include "core/documents/work_file.h"
 #include "core/raster/bitmap32.h"
@@ -26,7 +26,7 @@ using namespace morvelo::app;
 namespace {
 
 // A cheap fingerprint of the drawing layer, to see whether a tool changed it.
-quint64 DrawingFingerprint(TVaro2Form& form) {
+quint64 DrawingFingerprint(MainWindow& form) {
   quint64 sum = 1469598103934665603ull;
   const Bitmap32& ink = form.Canvas().DrawingLayer().Bitmap();
   for (int y = 0; y < ink.Height(); ++y) {
@@ -35,8 +35,8 @@ quint64 DrawingFingerprint(TVaro2Form& form) {
   return sum;
 }
 
-void Drag(TVaro2Form& form, QPoint from, QPoint to) {
-  CanvasView* view = form.PaintBox();
+void Drag(MainWindow& form, QPoint from, QPoint to) {
+  CanvasView* view = form.CanvasWidget();
   QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
   for (int i = 1; i <= 8; ++i) {
     const QPoint at = from + (to - from) * i / 8;
@@ -48,7 +48,7 @@ void Drag(TVaro2Form& form, QPoint from, QPoint to) {
 }
 
 // Ink rows in the drawing layer's column `x`.
-int InkHeight(TVaro2Form& form, int x) {
+int InkHeight(MainWindow& form, int x) {
   int rows = 0;
   const Bitmap32& ink = form.Canvas().DrawingLayer().Bitmap();
   for (int y = 0; y < ink.Height(); ++y) {
@@ -86,7 +86,7 @@ class MainWindowTest : public QObject {
   QTemporaryDir m_data;
   QStringList m_questions;
   QMessageBox::StandardButton m_answer = QMessageBox::No;
-  std::unique_ptr<TVaro2Form> m_form;
+  std::unique_ptr<MainWindow> m_form;
 };
 
 void MainWindowTest::initTestCase() {
@@ -107,62 +107,62 @@ void MainWindowTest::init() {
 void MainWindowTest::cleanup() { m_form.reset(); }
 
 void MainWindowTest::MakeReadyWindow() {
-  m_form = std::make_unique<TVaro2Form>(QStringList());
+  m_form = std::make_unique<MainWindow>(QStringList());
   m_form->resize(1000, 700);
   m_form->show();
   QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-  QTRY_VERIFY(m_form->FlashScreen() != nullptr);
-  m_form->FlashScreen()->close();
+  QTRY_VERIFY(m_form->StartScreenWindow() != nullptr);
+  m_form->StartScreenWindow()->close();
   QVERIFY(m_form->Canvas().Width() > 100);
 }
 
 void MainWindowTest::startsWithPlaceholderAndDisabledTools() {
-  TVaro2Form form({});
+  MainWindow form({});
   QCOMPARE(form.windowTitle(), QString::fromUtf8("Vornel书法大师V2.0.0.6"));
-  QCOMPARE(form.PaintBox()->width(), 1);
+  QCOMPARE(form.CanvasWidget()->width(), 1);
   QCOMPARE(form.Canvas().Width(), 1);
-  QCOMPARE(form.PaintBox()->Picture().pixel(0, 0), qRgb(255, 255, 255));
-  for (const char* name : {"Button_M", "Button_Q", "Button_E", "SpeedButton2", "SpeedButton13",
-                           "ButtonText", "ButtonLineMore", "ButtonColorMore"}) {
+  QCOMPARE(form.CanvasWidget()->Picture().pixel(0, 0), qRgb(255, 255, 255));
+  for (const char* name : {"mediumBrushTool", "pencilTool", "eraserTool", "clearCanvasButton",
+                           "dashedLineTool", "textTool", "penSizeButton", "colorPopupButton"}) {
     QVERIFY2(!form.Button(name)->isEnabled(), name);
   }
-  for (const char* name : {"tB_SizeMore", "tB_ColorMore", "tb_ClearMore", "actColorPad",
-                           "actSaveHH_SF", "__actPostSFHH"}) {
+  for (const char* name : {"penSizeAction", "colorPopupAction", "eraserAction", "colorMixerAction",
+                           "saveWorkAction", "publishWorkAction"}) {
     QVERIFY2(!form.Action(name)->isEnabled(), name);
   }
-  QVERIFY(form.Button("ButtonNew")->isEnabled());
-  QCOMPARE(form.StatusBar()->Panel(2).Text(), QString::fromUtf8("版本：V2.0.0.6"));
-  QCOMPARE(form.StatusBar()->Panel(0).Text(), QString::fromUtf8("画布：0x0"));
+  QVERIFY(form.Button("newWorkButton")->isEnabled());
+  QCOMPARE(form.StatusBarWidget()->Panel(2).Text(), QString::fromUtf8("版本：V2.0.0.6"));
+  QCOMPARE(form.StatusBarWidget()->Panel(0).Text(), QString::fromUtf8("画布：0x0"));
   // Started without a file, the association is (re)written.
   QVERIFY(QFile::exists(m_data.path() + "/applications/morvelo.desktop"));
   // Hidden menu items are present but never shown.
-  QVERIFY(!form.Action("N4")->isVisible());
-  QVERIFY(!form.Action("N6")->isVisible());
-  QVERIFY(!form.Action("ItemfileName")->isVisible());
-  QVERIFY(form.Action("ss4")->isVisible());
+  QVERIFY(!form.Action("sealsItem")->isVisible());
+  QVERIFY(!form.Action("wallpaperItem")->isVisible());
+  QVERIFY(!form.Action("renameWorkItem")->isVisible());
+  QVERIFY(form.Action("aboutItem")->isVisible());
 }
 
 void MainWindowTest::closingStartScreenBuildsCanvas() {
   MakeReadyWindow();
-  TVaro2Form& form = *m_form;
-  const int width = form.ScrollBox()->width() - 16;
-  const int height = form.ScrollBox()->height() - 16;
+  MainWindow& form = *m_form;
+  const int width = form.ScrollArea()->width() - 16;
+  const int height = form.ScrollArea()->height() - 16;
   QCOMPARE(form.Canvas().Width(), width);
   QCOMPARE(form.Canvas().Height(), height);
-  QCOMPARE(form.PaintBox()->width(), width);
-  QCOMPARE(form.StatusBar()->Panel(0).Text(),
+  QCOMPARE(form.CanvasWidget()->width(), width);
+  QCOMPARE(form.StatusBarWidget()->Panel(0).Text(),
            QString::fromUtf8("画布：%1x%2").arg(width).arg(height));
-  QCOMPARE(form.MSNPopUp()->Windows().size(), 1);
-  QCOMPARE(form.MSNPopUp()->Windows().first()->Text(),
+  QCOMPARE(form.Notifications()->Notifications().size(), 1);
+  QCOMPARE(form.Notifications()->Notifications().first()->Text(),
            QString::fromUtf8("可以开始您的原创之路了。"));
-  QVERIFY(form.Button("Button_M")->isEnabled());
-  QVERIFY(form.Button("ButtonLineMore")->isEnabled());
-  QVERIFY(form.Action("tB_SizeMore")->isEnabled());
-  QVERIFY(form.Action("actSaveHH_SF")->isEnabled());
+  QVERIFY(form.Button("mediumBrushTool")->isEnabled());
+  QVERIFY(form.Button("penSizeButton")->isEnabled());
+  QVERIFY(form.Action("penSizeAction")->isEnabled());
+  QVERIFY(form.Action("saveWorkAction")->isEnabled());
 
   // The about box later closes over an existing canvas: nothing new is made.
-  form.FlashScreenCloseRequest();
-  QCOMPARE(form.MSNPopUp()->Windows().size(), 1);
+  form.MakeFirstCanvas();
+  QCOMPARE(form.Notifications()->Notifications().size(), 1);
   QCOMPARE(form.Canvas().Width(), width);
 }
 
@@ -191,20 +191,20 @@ void MainWindowTest::commandLineWorkFile() {
     QVERIFY(
         SaveWorkFile(path.toStdString(), header, "测试", RGBColor(255, 255, 255), picture).ok());
   }
-  TVaro2Form form({path});
+  MainWindow form({path});
   QFETCH(bool, opened);
   QFETCH(bool, placeholder);
   if (opened) {
     QCOMPARE(form.Canvas().Width(), 64);
     QCOMPARE(form.Canvas().Height(), 48);
-    QCOMPARE(form.PaintBox()->Picture().pixel(10, 10), qRgb(200, 10, 10));
-    QCOMPARE(form.StatusBar()->Panel(0).Text(), QString::fromUtf8("画布：64x48"));
-    QCOMPARE(form.StatusBar()->Panel(4).Text(), QString::fromUtf8("名称：测试"));
-    QVERIFY(form.Button("Button_M")->isEnabled());
+    QCOMPARE(form.CanvasWidget()->Picture().pixel(10, 10), qRgb(200, 10, 10));
+    QCOMPARE(form.StatusBarWidget()->Panel(0).Text(), QString::fromUtf8("画布：64x48"));
+    QCOMPARE(form.StatusBarWidget()->Panel(4).Text(), QString::fromUtf8("名称：测试"));
+    QVERIFY(form.Button("mediumBrushTool")->isEnabled());
   } else {
     QCOMPARE(form.Canvas().HasCanvas(), placeholder);
-    QCOMPARE(form.PaintBox()->width() == 1, placeholder);
-    QVERIFY(!form.Button("Button_M")->isEnabled());
+    QCOMPARE(form.CanvasWidget()->width() == 1, placeholder);
+    QVERIFY(!form.Button("mediumBrushTool")->isEnabled());
   }
 }
 
@@ -229,56 +229,56 @@ void MainWindowTest::keysSelectToolsAndSizes_data() {
 void MainWindowTest::keysSelectToolsAndSizes() {
   QFETCH(QString, key);
   MakeReadyWindow();
-  TVaro2Form& form = *m_form;
+  MainWindow& form = *m_form;
   DrawingState& state = form.State();
   state.Tool = ToolKind::Pointer;
   state.PenSize = 3;
   state.BrushKind = 3;
   state.PressureDivisor = 2047;
   // Key preview: the key goes to a tool button, the window still sees it.
-  QTest::keyClicks(form.Button("Button_Q"), key);
+  QTest::keyClicks(form.Button("pencilTool"), key);
   QTEST(int(state.Tool), "tool");
   QTEST(int(state.PenSize), "pen_size");
   QTEST(int(state.PressureDivisor), "divisor");
   QTEST(int(state.BrushKind), "brush_kind");
   if (key == "m" || key == "g") {
     // No stylus offscreen: choosing a brush tells the user.
-    QVERIFY(form.MSNPopUp()->Windows().last()->Text().startsWith(
+    QVERIFY(form.Notifications()->Notifications().last()->Text().startsWith(
         QString::fromUtf8("毛笔字驱动程序载入失败！")));
   }
 }
 
 void MainWindowTest::clearScreenAsks() {
   MakeReadyWindow();
-  TVaro2Form& form = *m_form;
-  form.Button("Button_Q")->click();
+  MainWindow& form = *m_form;
+  form.Button("pencilTool")->click();
   Drag(form, QPoint(20, 20), QPoint(120, 60));
   const quint64 inked = DrawingFingerprint(form);
 
   m_answer = QMessageBox::No;
-  form.Button("SpeedButton2")->click();
+  form.Button("clearCanvasButton")->click();
   QCOMPARE(m_questions, QStringList{QString::fromUtf8("确定要清屏吗？")});
   QCOMPARE(DrawingFingerprint(form), inked);
 
   m_answer = QMessageBox::Yes;
-  form.Button("SpeedButton2")->click();
+  form.Button("clearCanvasButton")->click();
   QCOMPARE(m_questions.size(), 2);
   QCOMPARE(InkHeight(form, 70), 0);
   // The view shows the cleared canvas, not stale ink.
-  QCOMPARE(form.PaintBox()->Picture().pixel(70, 40), qRgb(255, 255, 255));
+  QCOMPARE(form.CanvasWidget()->Picture().pixel(70, 40), qRgb(255, 255, 255));
 }
 
 void MainWindowTest::pointerMoveWritesCoordinatesAndHairlines() {
   // Before a canvas exists the hairlines move but the panel keeps its text.
-  TVaro2Form bare({QStringLiteral(MORVELO_TEST_DATA)});  // an existing folder: no canvas
+  MainWindow bare({QStringLiteral(MORVELO_TEST_DATA)});  // an existing folder: no canvas
   bare.Tools().PointerMove(4, 5);
   QCOMPARE(bare.RulerTop()->HairLinePos(), 7);
-  QCOMPARE(bare.StatusBar()->Panel(1).Text(), QString::fromUtf8("坐标：0,0"));
+  QCOMPARE(bare.StatusBarWidget()->Panel(1).Text(), QString::fromUtf8("坐标：0,0"));
 
   MakeReadyWindow();
-  TVaro2Form& form = *m_form;
-  QTest::mouseMove(form.PaintBox(), QPoint(37, 81));
-  QTRY_COMPARE(form.StatusBar()->Panel(1).Text(), QString::fromUtf8("坐标： 37,81"));
+  MainWindow& form = *m_form;
+  QTest::mouseMove(form.CanvasWidget(), QPoint(37, 81));
+  QTRY_COMPARE(form.StatusBarWidget()->Panel(1).Text(), QString::fromUtf8("坐标： 37,81"));
   QCOMPARE(form.RulerTop()->HairLinePos(), 40);
   QCOMPARE(form.RulerLeft()->HairLinePos(), 84);
 }
@@ -286,12 +286,12 @@ void MainWindowTest::pointerMoveWritesCoordinatesAndHairlines() {
 void MainWindowTest::dragWithEachToolChangesDrawing_data() {
   QTest::addColumn<QString>("button");
   QTest::addColumn<bool>("needs_ink");  // the tool works on ink already there
-  for (const char* name : {"Button_Q", "Button_G", "Button_M", "SpeedButton28", "SpeedButton9",
-                           "SpeedButton13", "actStraightLine1_1", "actStraightLine2_1",
-                           "actStraightLine3_1", "SpeedButton7", "SpeedButton8"}) {
+  for (const char* name : {"pencilTool", "fountainPenTool", "mediumBrushTool", "smallBrushTool",
+                           "airbrushTool", "dashedLineTool", "straightLineTool", "verticalLineTool",
+                           "horizontalLineTool", "rectangleTool", "circleTool"}) {
     QTest::newRow(name) << QString(name) << false;
   }
-  for (const char* name : {"Button_E", "SpeedButton22", "SpeedButton11", "SpeedButton4"}) {
+  for (const char* name : {"eraserTool", "areaClearTool", "areaMoveTool", "colorFillTool"}) {
     QTest::newRow(name) << QString(name) << true;
   }
 }
@@ -300,39 +300,39 @@ void MainWindowTest::dragWithEachToolChangesDrawing() {
   QFETCH(QString, button);
   QFETCH(bool, needs_ink);
   MakeReadyWindow();
-  TVaro2Form& form = *m_form;
-  if (button == "SpeedButton4") {
+  MainWindow& form = *m_form;
+  if (button == "colorFillTool") {
     // Colour fill needs a border: the outline of a rectangle around the click.
-    form.Button("SpeedButton7")->click();
+    form.Button("rectangleTool")->click();
     Drag(form, QPoint(10, 10), QPoint(200, 150));
   } else if (needs_ink) {
-    form.Button("Button_Q")->click();
-    QTest::keyClicks(form.PaintBox(), "8");
+    form.Button("pencilTool")->click();
+    QTest::keyClicks(form.CanvasWidget(), "8");
     Drag(form, QPoint(30, 40), QPoint(150, 40));
   }
   const quint64 before = DrawingFingerprint(form);
   form.Button(button)->click();
-  if (button == "Button_M" || button == "SpeedButton28") form.State().LastWidth = 4;
-  if (button == "SpeedButton4") {
-    QTest::mouseClick(form.PaintBox(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
+  if (button == "mediumBrushTool" || button == "smallBrushTool") form.State().LastWidth = 4;
+  if (button == "colorFillTool") {
+    QTest::mouseClick(form.CanvasWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
     QCOMPARE(form.Canvas().DrawingLayer().Bitmap().PixelAt(100, 80) & 0xFFFFFF,
              ToColor32(form.State().CurrentColor) & 0xFFFFFF);
   } else {
     Drag(form, QPoint(20, 20), QPoint(140, 90));
   }
-  if (button == "SpeedButton11") {
+  if (button == "areaMoveTool") {
     // The lifted piece is dragged away and stamped by the next tool.
     Drag(form, QPoint(60, 40), QPoint(100, 120));
-    form.Button("Button_Q")->click();
+    form.Button("pencilTool")->click();
   }
   QVERIFY(DrawingFingerprint(form) != before);
 }
 
 void MainWindowTest::tabletStrokeFollowsPressure() {
   MakeReadyWindow();
-  TVaro2Form& form = *m_form;
-  form.Button("Button_M")->click();
-  CanvasView* view = form.PaintBox();
+  MainWindow& form = *m_form;
+  form.Button("mediumBrushTool")->click();
+  CanvasView* view = form.CanvasWidget();
   const QPointingDevice* device = QPointingDevice::primaryPointingDevice();
   auto send = [&](QEvent::Type type, QPoint at, double pressure, Qt::MouseButtons buttons) {
     QTabletEvent event(type, device, QPointF(at), QPointF(view->mapToGlobal(at)), pressure, 0, 0, 0,
@@ -359,7 +359,7 @@ void MainWindowTest::tabletStrokeFollowsPressure() {
   QVERIFY2(thick >= 15 && thick <= 24, qPrintable(QString::number(thick)));
 
   // With the pencil the tablet only supplies pressure and is left to Qt.
-  form.Button("Button_Q")->click();
+  form.Button("pencilTool")->click();
   QVERIFY(!send(QEvent::TabletMove, QPoint(50, 50), 1.0, Qt::LeftButton));
   QCOMPARE(int(form.State().PressureWidth), 1);  // 2047 / 2047
 }

@@ -5,9 +5,9 @@
 #include <QtTest>
 
 #include "app/message_box.h"
+#include "app/online/form_post.h"
+#include "app/online/login_dialog.h"
 #include "app/online/password_keyring.h"
-#include "app/online/post_web_form.h"
-#include "app/online/varo2_login_form.h"
 #include "core/system/settings_store.h"
 #include "online_test_service.h"
 
@@ -25,11 +25,11 @@ class OnlineLoginTest : public QObject {
   void UseAccountService(const QString& base) { qputenv("MORVELO_ACCOUNT_URL", base.toUtf8()); }
 
   // A login dialog with the given entries, "确定" pressed.
-  bool Login(TVaro2LoginForm& form, const QString& user, const QString& password, bool remember) {
+  bool Login(LoginDialog& form, const QString& user, const QString& password, bool remember) {
     form.findChild<QLineEdit*>("pUser")->setText(user);
     form.findChild<QLineEdit*>("pPasswd")->setText(password);
     form.findChild<QCheckBox*>("pRememberPassword")->setChecked(remember);
-    form.SpeedButton1Click();
+    form.LogIn();
     return form.result() == QDialog::Accepted;
   }
 
@@ -49,8 +49,8 @@ class OnlineLoginTest : public QObject {
 
   void formRequestOnTheWire() {
     QString response;
-    QVERIFY(PostWebForm(m_service.Base() + "/test/reply?text=ok", {"user", "note", "name"},
-                        {"red pen", "a&b=c", QStringLiteral("中")}, "NO", response));
+    QVERIFY(PostForm(m_service.Base() + "/test/reply?text=ok", {"user", "note", "name"},
+                     {"red pen", "a&b=c", QStringLiteral("中")}, "NO", response));
     QCOMPARE(response, QString("ok\r\n"));
     const QJsonObject request = m_service.LastRequest();
     QCOMPARE(request["request_line"].toString(), QString("POST /test/reply?text=ok HTTP/1.1"));
@@ -61,7 +61,7 @@ class OnlineLoginTest : public QObject {
     QCOMPARE(ReferenceService::Header(request, "Content-Length"), QString::number(body.size()));
     QCOMPARE(ReferenceService::Header(request, "Accept"), QString("*/*"));
     QCOMPARE(ReferenceService::Header(request, "Connection"), QString("Keep-Alive"));
-    QCOMPARE(ReferenceService::Header(request, "User-Agent"), WebFormUserAgent());
+    QCOMPARE(ReferenceService::Header(request, "User-Agent"), FormPostUserAgent());
     QVERIFY(ReferenceService::Header(request, "Accept-Encoding").contains("gzip"));
     QVERIFY(m_messages.isEmpty());
   }
@@ -83,7 +83,7 @@ class OnlineLoginTest : public QObject {
     QFETCH(bool, ok);
     QFETCH(QString, response);
     QString text = "kept";
-    QCOMPARE(PostWebForm(m_service.Base() + path, {"a"}, {"b"}, "NO", text), ok);
+    QCOMPARE(PostForm(m_service.Base() + path, {"a"}, {"b"}, "NO", text), ok);
     QCOMPARE(text, response);
     QCOMPARE(m_messages,
              ok ? QStringList() : QStringList{QString::fromUtf8(kConnectionFailedText)});
@@ -96,13 +96,13 @@ class OnlineLoginTest : public QObject {
     closed.close();
     QString text;
     int shown = 0, closed_count = 0;
-    SetWebFormProgress({[&](const QString& progress) {
-                          QCOMPARE(progress, QStringLiteral("正在打开，请稍后..."));
-                          ++shown;
-                        },
-                        [&] { ++closed_count; }});
-    QVERIFY(!PostWebForm(QString("http://127.0.0.1:%1/").arg(port), {}, {}, "", text));
-    SetWebFormProgress({});
+    SetFormPostProgress({[&](const QString& progress) {
+                           QCOMPARE(progress, QStringLiteral("正在打开，请稍后..."));
+                           ++shown;
+                         },
+                         [&] { ++closed_count; }});
+    QVERIFY(!PostForm(QString("http://127.0.0.1:%1/").arg(port), {}, {}, "", text));
+    SetFormPostProgress({});
     QCOMPARE(text, QString());
     QCOMPARE(m_messages, QStringList{QString::fromUtf8(kConnectionFailedText)});
     QCOMPARE(shown, 1);
@@ -132,7 +132,7 @@ class OnlineLoginTest : public QObject {
     ReferenceService fixed;
     QVERIFY(fixed.Start({"--login-reply", reply}));
     UseAccountService(fixed.Base());
-    TVaro2LoginForm form;
+    LoginDialog form;
     QCOMPARE(Login(form, "dave", "secret", false), accepted);
     UseAccountService(m_service.Base());
     QCOMPARE(form.LoginReply(), login_reply);
@@ -141,7 +141,7 @@ class OnlineLoginTest : public QObject {
   }
 
   void loginAgainstAccounts() {
-    TVaro2LoginForm form;
+    LoginDialog form;
     QVERIFY(!Login(form, "dave", "wrong", false));
     QVERIFY(!Login(form, "old", "pass", false));
     QVERIFY(!Login(form, "nobody", "x", false));
@@ -156,7 +156,7 @@ class OnlineLoginTest : public QObject {
 
   void emptyEntriesAreRefusedWithoutARequest() {
     QVERIFY(WriteSetting("pRememberPassword", "marker").ok());
-    TVaro2LoginForm form;
+    LoginDialog form;
     const QJsonObject before = m_service.LastRequest();
     QVERIFY(!Login(form, "  ", "secret", true));
     QVERIFY(!Login(form, "dave", "", true));
@@ -170,12 +170,12 @@ class OnlineLoginTest : public QObject {
     for (const char* flag : {"1 ", "true"}) {
       QVERIFY(WriteSetting("pRememberPassword", flag).ok());
       QVERIFY(WriteSetting("pUser", "dave").ok());
-      TVaro2LoginForm form;
+      LoginDialog form;
       QCOMPARE(form.findChild<QLineEdit*>("pUser")->text(), QString());
       QVERIFY(!form.findChild<QCheckBox*>("pRememberPassword")->isChecked());
     }
     // Unticked: the stored name and password are emptied even when the login fails.
-    TVaro2LoginForm form;
+    LoginDialog form;
     QVERIFY(!Login(form, "dave", "wrong", false));
     QCOMPARE(ReadSetting("pRememberPassword", ""), std::string("0"));
     QCOMPARE(ReadSetting("pUser", "x"), std::string());
@@ -183,11 +183,11 @@ class OnlineLoginTest : public QObject {
   }
 
   void rememberedLoginSurvivesARestart() {
-    if (PasswordKeyring::Write("probe", "probe") != KeyringStatus::kOk)
+    if (PasswordKeyring::Write("probe", "probe") != KeyringStatus::Ok)
       QSKIP("no keyring answers in this session");
     PasswordKeyring::Remove("probe");
     {
-      TVaro2LoginForm form;
+      LoginDialog form;
       QVERIFY(Login(form, "dave", "secret", true));
     }
     QCOMPARE(ReadSetting("pRememberPassword", ""), std::string("1"));
@@ -198,7 +198,7 @@ class OnlineLoginTest : public QObject {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains("secret"));
 
-    TVaro2LoginForm restarted;
+    LoginDialog restarted;
     QCOMPARE(restarted.findChild<QLineEdit*>("pUser")->text(), QString("dave"));
     QCOMPARE(restarted.findChild<QLineEdit*>("pPasswd")->text(), QString("secret"));
     QVERIFY(restarted.findChild<QCheckBox*>("pRememberPassword")->isChecked());
@@ -206,18 +206,18 @@ class OnlineLoginTest : public QObject {
     // A password left in clear by the original program moves into the keyring.
     QVERIFY(WriteSetting("pPasswd", "oldsecret").ok());
     {
-      TVaro2LoginForm migrated;
+      LoginDialog migrated;
       QCOMPARE(migrated.findChild<QLineEdit*>("pPasswd")->text(), QString("oldsecret"));
     }
     QCOMPARE(ReadSetting("pPasswd", "x"), std::string());
     QString moved;
-    QCOMPARE(PasswordKeyring::Read("dave", moved), KeyringStatus::kOk);
+    QCOMPARE(PasswordKeyring::Read("dave", moved), KeyringStatus::Ok);
     QCOMPARE(moved, QString("oldsecret"));
 
     // Unticking forgets the password in the keyring too.
     QVERIFY(Login(restarted, "dave", "secret", false));
     QString password;
-    QCOMPARE(PasswordKeyring::Read("dave", password), KeyringStatus::kNotFound);
+    QCOMPARE(PasswordKeyring::Read("dave", password), KeyringStatus::NotFound);
   }
 
   void cleanupTestCase() { SetMessageResponder({}); }

@@ -6,9 +6,9 @@
 #include <QtTest>
 
 #include "app/message_box.h"
-#include "app/online/hhsf_post_form.h"
+#include "app/online/login_dialog.h"
 #include "app/online/publish_action.h"
-#include "app/online/varo2_login_form.h"
+#include "app/online/publish_dialog.h"
 #include "online_test_service.h"
 
 using namespace morvelo;
@@ -25,7 +25,7 @@ Status WriteBytes(const std::string& path, const QByteArray& bytes) {
 
 // Closes the publish dialog once its transfer runs.
 void CloseDialogWhenBusy() {
-  auto* form = qobject_cast<THHSFPostForm*>(QApplication::activeModalWidget());
+  auto* form = qobject_cast<PublishDialog*>(QApplication::activeModalWidget());
   if (form != nullptr && form->IsBusy()) {
     form->close();
     return;
@@ -35,7 +35,7 @@ void CloseDialogWhenBusy() {
 
 // Closes the publish dialog once its transfer has ended.
 void CloseDialogWhenDone() {
-  auto* form = qobject_cast<THHSFPostForm*>(QApplication::activeModalWidget());
+  auto* form = qobject_cast<PublishDialog*>(QApplication::activeModalWidget());
   if (form != nullptr && !form->IsBusy()) {
     form->close();
     return;
@@ -73,10 +73,10 @@ class OnlinePublishTest : public QObject {
     auto action = std::make_unique<PublishAction>(nullptr, hooks, m_temp.path().toStdString());
     action->SetLoginRunner([this](QString& reply) {
       ++m_logins;
-      TVaro2LoginForm form;
+      LoginDialog form;
       form.findChild<QLineEdit*>("pUser")->setText("dave");
       form.findChild<QLineEdit*>("pPasswd")->setText("secret");
-      form.SpeedButton1Click();
+      form.LogIn();
       reply = form.LoginReply();
       return form.result() == QDialog::Accepted;
     });

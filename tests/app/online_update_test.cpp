@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "app/online/tablet_registry_download.h"
 #include "app/online/update_check.h"
-#include "app/online/update_form.h"
-#include "app/online/wintab_registry_download.h"
+#include "app/online/update_dialog.h"
 #include "online_test_service.h"
 
 using namespace morvelo;
@@ -25,17 +25,17 @@ struct SeenDialog {
 
 // Reads the update dialog once it is up, then presses "取消".
 void InspectAndCancel(SeenDialog* seen) {
-  auto* form = qobject_cast<TUpdateForm*>(QApplication::activeModalWidget());
+  auto* form = qobject_cast<UpdateDialog*>(QApplication::activeModalWidget());
   if (form == nullptr) {
     QTimer::singleShot(20, [seen] { InspectAndCancel(seen); });
     return;
   }
   seen->seen = true;
-  seen->current = form->findChild<QLabel*>("pCurrVersion")->text();
-  seen->latest = form->findChild<QLabel*>("pNewVersion")->text();
-  seen->forced_notice = form->findChild<QLabel*>("pUpdateType")->isVisibleTo(form);
-  seen->download_enabled = form->findChild<QPushButton*>("ButtonDownload")->isEnabled();
-  form->findChild<QPushButton*>("SpeedButton2")->click();
+  seen->current = form->findChild<QLabel*>("currentVersion")->text();
+  seen->latest = form->findChild<QLabel*>("newVersion")->text();
+  seen->forced_notice = form->findChild<QLabel*>("forcedUpdateNotice")->isVisibleTo(form);
+  seen->download_enabled = form->findChild<QPushButton*>("downloadButton")->isEnabled();
+  form->findChild<QPushButton*>("cancelButton")->click();
 }
 
 }  // namespace
@@ -101,10 +101,10 @@ class OnlineUpdateTest : public QObject {
     // Without the updater the address goes to the browser, and only a web
     // address does; the dialog stays.
     {
-      TUpdateForm form(nullptr, ParseUpdateReply("2.1=x_http://h/u.exe=N"), actions);
-      form.ButtonDownloadClick();
-      TUpdateForm local(nullptr, ParseUpdateReply("2.1=x_file:///etc/passwd=N"), actions);
-      local.ButtonDownloadClick();
+      UpdateDialog form(nullptr, ParseUpdateReply("2.1=x_http://h/u.exe=N"), actions);
+      form.Download();
+      UpdateDialog local(nullptr, ParseUpdateReply("2.1=x_file:///etc/passwd=N"), actions);
+      local.Download();
     }
     QCOMPARE(opened, QList<QUrl>{QUrl("http://h/u.exe")});
     QCOMPARE(ended, 0);
@@ -117,8 +117,8 @@ class OnlineUpdateTest : public QObject {
                      .toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    TUpdateForm form(nullptr, ParseUpdateReply("2.1=a b_http://h/u v.exe=N"), actions);
-    form.ButtonDownloadClick();
+    UpdateDialog form(nullptr, ParseUpdateReply("2.1=a b_http://h/u v.exe=N"), actions);
+    form.Download();
     QCOMPARE(ended, 1);
     QTRY_VERIFY(QFile::exists(args_file));
     QFile args(args_file);
@@ -136,9 +136,9 @@ class OnlineUpdateTest : public QObject {
       opened << url;
       return true;
     };
-    auto* download = new WintabRegistryDownload(nullptr, temp.path(), open);
+    auto* download = new TabletRegistryDownload(nullptr, temp.path(), open);
     const QString path = download->FilePath();
-    QSignalSpy finished(download, &WintabRegistryDownload::Finished);
+    QSignalSpy finished(download, &TabletRegistryDownload::Finished);
     download->Start();
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished[0][0].toBool(), true);
@@ -154,8 +154,8 @@ class OnlineUpdateTest : public QObject {
             QString("http://127.0.0.1:%1").arg(closed.serverPort()).toUtf8());
     closed.close();
     QTemporaryDir empty;
-    auto* failing = new WintabRegistryDownload(nullptr, empty.path(), open);
-    QSignalSpy failed(failing, &WintabRegistryDownload::Finished);
+    auto* failing = new TabletRegistryDownload(nullptr, empty.path(), open);
+    QSignalSpy failed(failing, &TabletRegistryDownload::Finished);
     failing->Start();
     QVERIFY(failed.wait(10000));
     QCOMPARE(failed[0][0].toBool(), false);

@@ -12,12 +12,12 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/palettes/brush_style_form.h"
-#include "app/palettes/color_box_play_form.h"
+#include "app/main_window.h"
 #include "app/palettes/color_chart.h"
-#include "app/palettes/color_pad_form.h"
-#include "app/palettes/line_size_box_play_form.h"
-#include "app/varo2_form.h"
+#include "app/palettes/color_mixer.h"
+#include "app/palettes/color_popup.h"
+#include "app/palettes/fill_style_dialog.h"
+#include "app/palettes/pen_size_popup.h"
 #include "core/system/settings_store.h"
 
 using namespace morvelo;
@@ -33,12 +33,12 @@ void Settle() {
   QCoreApplication::processEvents();
 }
 
-ColorBoxLinks ColorLinks(TVaro2Form& form) {
+ColorPopupLinks ColorLinks(MainWindow& form) {
   return {[&form] { form.Tools().CommitPending(); },
           [&form](int type) { form.Tools().SetColorIndex(uint8_t(type)); }};
 }
 
-LineSizeBoxLinks SizeLinks(TVaro2Form& form) {
+PenSizePopupLinks SizeLinks(MainWindow& form) {
   return {[&form] { form.Tools().CommitPending(); },
           [&form](int size) { form.Tools().SetPenSize(uint8_t(size)); },
           [&form](bool on) { form.Tools().EnableTablet(on); }};
@@ -62,22 +62,22 @@ class PalettesPopupsTest : public QObject {
   void init() { ResetSettings(); }
 
   void colourPopupChoiceIsQueuedAndStored() {
-    TVaro2Form form({});
+    MainWindow form({});
     form.resize(972, 594);
     QCOMPARE(form.State().CurrentColor, ColorRef(0xFF0000));  // fresh settings: blue
     QCOMPARE(int(form.State().PenSize), 2);
-    QToolButton* more = form.Button("ButtonColorMore");
-    TColorBoxPlayForm* popup = OpenColorBox(&form, more, ColorLinks(form));
+    QToolButton* more = form.Button("colorPopupButton");
+    ColorPopup* popup = OpenColorPopup(&form, more, ColorLinks(form));
     QVERIFY(popup);
     QCOMPARE(popup->parentWidget(), &form);
     QCOMPARE(popup->pos(), more->mapTo(&form, QPoint(0, 0)));  // over its button
     // A second opening finds the first by name.
-    QCOMPARE(OpenColorBox(&form, more, ColorLinks(form)), popup);
-    QCOMPARE(form.findChildren<TColorBoxPlayForm*>().size(), 1);
+    QCOMPARE(OpenColorPopup(&form, more, ColorLinks(form)), popup);
+    QCOMPARE(form.findChildren<ColorPopup*>().size(), 1);
 
-    QPointer<TColorBoxPlayForm> guard(popup);
+    QPointer<ColorPopup> guard(popup);
     QCOMPARE(int(form.State().Tool), int(ToolKind::Pointer));
-    popup->PanelClick(0);  // "黑色"
+    popup->ChooseColor(0);  // "黑色"
     // The colour travels as a posted message: nothing changed yet.
     QCOMPARE(form.State().CurrentColor, ColorRef(0xFF0000));
     QCOMPARE(more->property("Tag").toInt(), 0);
@@ -91,17 +91,17 @@ class PalettesPopupsTest : public QObject {
   }
 
   void colourPopupPositionSettings() {
-    TVaro2Form form({});
-    QToolButton* more = form.Button("ButtonColorMore");
+    MainWindow form({});
+    QToolButton* more = form.Button("colorPopupButton");
     QVERIFY(WriteSetting("CBPF_l", "100").ok());
-    TColorBoxPlayForm* popup = OpenColorBox(&form, more, ColorLinks(form));
+    ColorPopup* popup = OpenColorPopup(&form, more, ColorLinks(form));
     QVERIFY(popup);
     QCOMPARE(popup->pos(), QPoint(100, 0));
     popup->close();
     Settle();
     QVERIFY(WriteSetting("CBPF_l", "abc").ok());
     QString error;
-    QVERIFY(!OpenColorBox(&form, more, ColorLinks(form), &error));
+    QVERIFY(!OpenColorPopup(&form, more, ColorLinks(form), &error));
     QVERIFY(error.contains("abc"));
   }
 
@@ -112,38 +112,38 @@ class PalettesPopupsTest : public QObject {
     auto* button = new QToolButton(&host);
     button->setGeometry(500, 5, 60, 27);
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    QPointer<TColorBoxPlayForm> colour = OpenColorBox(&host, button, {});
-    QPointer<TLineSizeBoxPlayForm> size = OpenLineSizeBox(&host, button, {});
+    QPointer<ColorPopup> colour = OpenColorPopup(&host, button, {});
+    QPointer<PenSizePopup> size = OpenPenSizePopup(&host, button, {});
     QVERIFY(colour && size);
-    QCOMPARE(colour->Timer1()->interval(), 1000);
-    QCOMPARE(size->Timer1()->interval(), 2000);
-    QVERIFY(colour->Timer1()->isActive() && size->Timer1()->isActive());
+    QCOMPARE(colour->CloseTimer()->interval(), 1000);
+    QCOMPARE(size->CloseTimer()->interval(), 2000);
+    QVERIFY(colour->CloseTimer()->isActive() && size->CloseTimer()->isActive());
 
     QCursor::setPos(colour->ClientArea()->mapToGlobal(QPoint(10, 10)));
-    colour->Timer1Timer();
+    colour->CheckPointerLeft();
     Settle();
     QVERIFY(colour);  // the mouse is still inside
     QCursor::setPos(host.mapToGlobal(QPoint(5, 590)));
-    colour->Timer1Timer();
-    size->Timer1Timer();
+    colour->CheckPointerLeft();
+    size->CheckPointerLeft();
     Settle();
     QVERIFY(!colour);
     QVERIFY(!size);
   }
 
   void sizePopupIsADirectCall() {
-    TVaro2Form form({});
+    MainWindow form({});
     form.resize(972, 594);
-    QToolButton* line_more = form.Button("ButtonLineMore");
+    QToolButton* line_more = form.Button("penSizeButton");
     form.State().Tool = ToolKind::Airbrush;
-    TLineSizeBoxPlayForm* popup = OpenLineSizeBox(&form, line_more, SizeLinks(form));
+    PenSizePopup* popup = OpenPenSizePopup(&form, line_more, SizeLinks(form));
     QVERIFY(popup);
     // Right edges aligned, tops equal.
     const QPoint corner = line_more->mapTo(&form, QPoint(0, 0));
     QCOMPARE(popup->pos(), QPoint(corner.x() + line_more->width() - popup->width(), corner.y()));
-    QCOMPARE(OpenLineSizeBox(&form, line_more, SizeLinks(form)), popup);
+    QCOMPARE(OpenPenSizePopup(&form, line_more, SizeLinks(form)), popup);
 
-    popup->SpeedButton1Click(8);
+    popup->ChooseSize(8);
     // No event processing needed: the size is in force at once.
     QCOMPARE(int(form.State().PenSize), 8);
     QCOMPARE(int(form.State().Tool), int(ToolKind::Pen));
@@ -155,13 +155,13 @@ class PalettesPopupsTest : public QObject {
   void colourPickerWritesItsPanel() {
     QFrame panel;
     QTimer::singleShot(0, [] {
-      TColorBoxPlayForm* popup = nullptr;
+      ColorPopup* popup = nullptr;
       for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* found = qobject_cast<TColorBoxPlayForm*>(window)) popup = found;
+        if (auto* found = qobject_cast<ColorPopup*>(window)) popup = found;
       }
       QVERIFY(popup);
-      QVERIFY(!popup->Timer1()->isActive());
-      popup->PanelClick(16);
+      QVERIFY(!popup->CloseTimer()->isActive());
+      popup->ChooseColor(16);
     });
     QVERIFY(PickPaletteColor(&panel));
     QCOMPARE(PanelTag(&panel), 16);
@@ -194,7 +194,7 @@ class PalettesPopupsTest : public QObject {
     scroll_box->setGeometry(40, 60, 700, 500);
     std::vector<ColorRef> applied;
     auto apply = [&applied](ColorRef c) { applied.push_back(c); };
-    QPointer<TColorPadForm> first = OpenColorPad(&host, scroll_box, 0xFF0000, {}, apply);
+    QPointer<ColorMixer> first = OpenColorMixer(&host, scroll_box, 0xFF0000, {}, apply);
     QCOMPARE(first->parentWidget(), scroll_box);
     QCOMPARE(first->pos(), QPoint(700 - first->width() - 20, 10));
     QCOMPARE(first->PreviewColor(), ColorRef(0xFF0000));
@@ -204,11 +204,11 @@ class PalettesPopupsTest : public QObject {
     QCOMPARE(applied.back(), RGBColor(0, 10, 0));
 
     // A grid line of the chart.
-    first->ImageColorMouseDown(QPoint(9, 20));
+    first->PickFromChart(QPoint(9, 20));
     QCOMPARE(applied.back(), RGBColor(120, 124, 135));
     // The same point again changes nothing.
     const size_t count = applied.size();
-    first->ImageColorMouseDown(QPoint(9, 20));
+    first->PickFromChart(QPoint(9, 20));
     QCOMPARE(applied.size(), count);
 
     // "其它颜色", cancelled: red stays at 100.
@@ -217,23 +217,23 @@ class PalettesPopupsTest : public QObject {
         QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
       }
     });
-    first->SpeedButton1Click();
+    first->ChooseOtherColor();
     QCOMPARE(first->R()->value(), 100);
     QCOMPARE(RedOf(applied.back()), 100);
 
     // Lightness at the top end: white over the base colour, applied too.
-    first->RzTrackBar1()->setValue(127);
+    first->LightnessSlider()->setValue(127);
     QCOMPARE(applied.back(), RGBColor(255, 255, 255));
-    first->RzTrackBar1()->setValue(0);
+    first->LightnessSlider()->setValue(0);
     QCOMPARE(applied.back(), RGBColor(0, 0, 0));
 
     // Closing hides; reopening replaces.
     first->close();
     QVERIFY(first);
-    QPointer<TColorPadForm> second = OpenColorPad(&host, scroll_box, 0x00FF00, {}, apply);
+    QPointer<ColorMixer> second = OpenColorMixer(&host, scroll_box, 0x00FF00, {}, apply);
     QVERIFY(!first);
     QCOMPARE(second->R()->value(), 0);
-    QCOMPARE(host.findChildren<TColorPadForm*>().size(), 1);
+    QCOMPARE(host.findChildren<ColorMixer*>().size(), 1);
   }
 
   void fillStyleDialog() {
@@ -242,23 +242,23 @@ class PalettesPopupsTest : public QObject {
     auto* button = new QToolButton(&host);
     button->setGeometry(3, 119, 28, 46);
     int chosen = -1;
-    QPointer<TBrushStyleForm> dialog =
-        OpenBrushStyle(&host, button, 0x0000FF, [&chosen](int style) { chosen = style; });
+    QPointer<FillStyleDialog> dialog =
+        OpenFillStyleDialog(&host, button, 0x0000FF, [&chosen](int style) { chosen = style; });
     QVERIFY(dialog);
     QCOMPARE(dialog->pos(), QPoint(3, 119));
-    QVERIFY(!OpenBrushStyle(&host, button, 0, {}));  // already open: nothing
-    QVERIFY(!dialog->pLineSizeDisplayTrue()->isChecked());
-    dialog->Shape8MouseUp(3);
+    QVERIFY(!OpenFillStyleDialog(&host, button, 0, {}));  // already open: nothing
+    QVERIFY(!dialog->KeepOpenBox()->isChecked());
+    dialog->ChooseFillStyle(3);
     QCOMPARE(chosen, 3);
     QCOMPARE(Setting("ShapeBrushStyle"), std::string("3"));
     Settle();
     QVERIFY(!dialog);
 
     // "始终显示" keeps it open and is stored when ticked.
-    dialog = OpenBrushStyle(&host, button, 0x0000FF, [&chosen](int style) { chosen = style; });
-    dialog->pLineSizeDisplayTrue()->click();
+    dialog = OpenFillStyleDialog(&host, button, 0x0000FF, [&chosen](int style) { chosen = style; });
+    dialog->KeepOpenBox()->click();
     QCOMPARE(Setting("pBurshStyleDisplayTrue"), std::string("1"));
-    dialog->Shape8MouseUp(5);
+    dialog->ChooseFillStyle(5);
     Settle();
     QVERIFY(dialog);
     QCOMPARE(chosen, 5);

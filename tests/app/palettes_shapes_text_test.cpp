@@ -9,10 +9,10 @@
 
 #include <QTimer>
 
-#include "app/palettes/brush_style_form.h"
-#include "app/palettes/input_memo_panel.h"
-#include "app/palettes/jv_shape.h"
-#include "app/palettes/shape_box_ex_form.h"
+#include "app/palettes/fill_style_dialog.h"
+#include "app/palettes/shape_chooser.h"
+#include "app/palettes/shape_sample.h"
+#include "app/palettes/text_panel.h"
 #include "core/system/settings_store.h"
 
 using namespace morvelo;
@@ -33,9 +33,9 @@ class PalettesShapesTextTest : public QObject {
   void samplePaintsThroughTheShapePainter() {
     // The right arrow in a 30 x 30 sample: its head starts at x 22, its
     // shaft runs between y 14 and 16; around it the sample is transparent.
-    TjvShape arrow;
+    ShapeSample arrow;
     arrow.resize(30, 30);
-    JvShapeStyle style;
+    ShapeSampleStyle style;
     style.Kind = int(LibraryShapeKind::ArrowRight);
     style.PenColor = style.BrushColor = Qt::black;
     arrow.SetStyle(style);
@@ -54,7 +54,7 @@ class PalettesShapesTextTest : public QObject {
 
     // The gradient runs from the brush colour at the top to white at the
     // bottom; fill style 0 leaves only the outline.
-    TjvShape ramp;
+    ShapeSample ramp;
     ramp.resize(60, 60);
     style.Kind = int(LibraryShapeKind::Rectangle);
     style.PenColor = style.BrushColor = Qt::red;
@@ -86,17 +86,17 @@ class PalettesShapesTextTest : public QObject {
     state.ToolVariant = 4;
     state.PenSize = 5;
     bool cross = false;
-    TShapeBoxExForm::Links links{
+    ShapeChooser::Links links{
         [&state]() -> DrawingState& { return state; }, [&cross] { cross = true; }, {}};
-    QPointer<TShapeBoxExForm> chooser = OpenShapeBox(&host, button, {}, links);
+    QPointer<ShapeChooser> chooser = OpenShapeChooser(&host, button, {}, links);
     QVERIFY(chooser);
-    QVERIFY(!OpenShapeBox(&host, button, {}, links));  // single
+    QVERIFY(!OpenShapeChooser(&host, button, {}, links));  // single
     QVERIFY(!chooser->SampleButton(69));
     QCOMPARE(chooser->SampleButton(15)->pos(), QPoint(7, 43));
     QCOMPARE(chooser->SampleButton(68)->pos(), QPoint(7 + 36 * 8, 7 + 36 * 4));
     QCOMPARE(chooser->Sample(0)->Style().FillStyle, 4);
 
-    chooser->CheckBox1()->click();  // "渐变"
+    chooser->GradientBox()->click();  // "渐变"
     QCOMPARE(int(state.PenSize), 1);
     QCOMPARE(int(state.ToolVariant), 1);
     QCOMPARE(int(state.ShapeGradient), 1);
@@ -115,20 +115,20 @@ class PalettesShapesTextTest : public QObject {
     host.resize(900, 600);
     DrawingState state;
     state.ToolVariant = 0;
-    TShapeBoxExForm::Links links{[&state]() -> DrawingState& { return state; },
-                                 {},
-                                 [&state](int style) { state.ToolVariant = uint8_t(style); }};
-    TShapeBoxExForm* chooser = OpenShapeBox(&host, nullptr, {}, links);
+    ShapeChooser::Links links{[&state]() -> DrawingState& { return state; },
+                              {},
+                              [&state](int style) { state.ToolVariant = uint8_t(style); }};
+    ShapeChooser* chooser = OpenShapeChooser(&host, nullptr, {}, links);
     QVERIFY(chooser);
     QCOMPARE(chooser->Sample(3)->Style().FillStyle, 0);
     QTimer::singleShot(0, [] {
       for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<TBrushStyleForm*>(window); dialog && dialog->isVisible()) {
-          dialog->Shape8MouseUp(6);
+        if (auto* dialog = qobject_cast<FillStyleDialog*>(window); dialog && dialog->isVisible()) {
+          dialog->ChooseFillStyle(6);
         }
       }
     });
-    chooser->ButtonBrushStyleClick();
+    chooser->OpenFillStyles();
     QCOMPARE(int(state.ToolVariant), 6);
     QCOMPARE(chooser->Sample(3)->Style().FillStyle, 6);
   }
@@ -139,7 +139,7 @@ class PalettesShapesTextTest : public QObject {
     Point drawn_at{-1, -1};
     std::vector<std::string> drawn_lines;
     ColorRef drawn_color = 0;
-    TInputMemoPanel::Links links;
+    TextPanel::Links links;
     links.draw_text = [&](Point at, const std::vector<std::string>& lines, const QFont&,
                           ColorRef color) {
       drawn_at = at;
@@ -148,7 +148,7 @@ class PalettesShapesTextTest : public QObject {
     };
     int pointer_clicks = 0;
     links.pointer_button = [&pointer_clicks] { ++pointer_clicks; };
-    TInputMemoPanel panel(&view, links);
+    TextPanel panel(&view, links);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
 
@@ -156,34 +156,34 @@ class PalettesShapesTextTest : public QObject {
     QCOMPARE(panel.size(), QSize(260, 68));
     QCOMPARE(panel.pos(), QPoint(40, 50));
     // Letters that are tool keys elsewhere, and digits, type normally.
-    QTest::keyClicks(panel.InputMemo(), "eqmg 1258");
-    QCOMPARE(panel.InputMemo()->toPlainText(), QStringLiteral("eqmg 1258"));
+    QTest::keyClicks(panel.Editor(), "eqmg 1258");
+    QCOMPARE(panel.Editor()->toPlainText(), QStringLiteral("eqmg 1258"));
     QVERIFY(panel.width() >= 288);
 
     // Cancel keeps the text for the next press.
-    panel.ButtonCancelClick();
+    panel.Cancel();
     QVERIFY(panel.isHidden());
     QCOMPARE(pointer_clicks, 1);
     panel.PressAt(QPoint(100, 120), 0xFFFFFF);
-    QCOMPARE(panel.InputMemo()->toPlainText(), QStringLiteral("eqmg 1258"));
+    QCOMPARE(panel.Editor()->toPlainText(), QStringLiteral("eqmg 1258"));
     QVERIFY(panel.width() >= 288);
 
-    QTest::keyClick(panel.InputMemo(), Qt::Key_Return);
-    QTest::keyClicks(panel.InputMemo(), "x");
+    QTest::keyClick(panel.Editor(), Qt::Key_Return);
+    QTest::keyClicks(panel.Editor(), "x");
     panel.move(130, 140);  // as a drag leaves it
-    panel.ButtonOkClick();
+    panel.Confirm();
     QCOMPARE(drawn_at.X, 132);
     QCOMPARE(drawn_at.Y, 142);
     QCOMPARE(drawn_lines, (std::vector<std::string>{"eqmg 1258", "x"}));
     QCOMPARE(drawn_color, ColorRef(0x000001));  // black on white, nudged off 0
     QVERIFY(panel.isHidden());
-    QVERIFY(panel.InputMemo()->toPlainText().isEmpty());
+    QVERIFY(panel.Editor()->toPlainText().isEmpty());
     QCOMPARE(pointer_clicks, 2);
 
     // The host's view of the panel: lines as typed, font with its styles.
     panel.ShowAt(Point{5, 6}, 0x808080, 0x7F7F7F, 11, true);
     QCOMPARE(panel.size(), QSize(260, 68));
-    QTest::keyClicks(panel.InputMemo(), "ab");
+    QTest::keyClicks(panel.Editor(), "ab");
     panel.ToggleBold();
     panel.ToggleUnderline();
     QCOMPARE(panel.Lines(), (std::vector<std::string>{"ab"}));
@@ -196,7 +196,7 @@ class PalettesShapesTextTest : public QObject {
     // A blank text draws nothing.
     drawn_lines.clear();
     panel.PressAt(QPoint(10, 10), 0x808080);
-    QTest::keyClicks(panel.InputMemo(), "   ");
+    QTest::keyClicks(panel.Editor(), "   ");
     panel.CommitText();
     QVERIFY(drawn_lines.empty());
     QVERIFY(panel.isHidden());

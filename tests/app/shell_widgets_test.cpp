@@ -4,9 +4,9 @@
 #include <QScreen>
 #include <QTest>
 
-#include "app/msn_pop_up.h"
-#include "app/process_bar_form.h"
-#include "app/rs_ruler.h"
+#include "app/notification_stack.h"
+#include "app/progress_window.h"
+#include "app/ruler.h"
 
 using namespace morvelo::app;
 
@@ -23,7 +23,7 @@ class ShellWidgetsTest : public QObject {
 };
 
 void ShellWidgetsTest::rulerTicksNumbersAndHairline() {
-  TRsRuler ruler(TRsRuler::Direction::Top);
+  Ruler ruler(Ruler::Direction::Top);
   QFont font(QStringLiteral("宋体"));
   font.setPixelSize(12);
   ruler.setFont(font);
@@ -78,36 +78,37 @@ void ShellWidgetsTest::taskbarEdgeFromWorkArea() {
 }
 
 void ShellWidgetsTest::notificationsStackAndClear() {
-  TMSNPopUp popup;
+  NotificationStack popup;
   const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
   for (int i = 0; i < 3; ++i) {
     popup.Text = QString::number(i);
-    popup.ShowPopUp();
+    popup.ShowNotification();
   }
   QCOMPARE(popup.OpenCount(), 3);
   for (int i = 0; i < 3; ++i) {
-    const QRect r = popup.Windows()[i]->FinalGeometry();
+    const QRect r = popup.Notifications()[i]->FinalGeometry();
     QCOMPARE(r.size(), QSize(200, 121));
     QCOMPARE(r.left(), work.right() + 1 - 200 - 16);
     QCOMPARE(r.top(), work.bottom() + 1 - 2 - 121 - 123 * i);
   }
   // Closing one leaves the offset: the next goes above the highest so far.
-  popup.Windows()[0]->close();
+  popup.Notifications()[0]->close();
   QCOMPARE(popup.OpenCount(), 2);
-  popup.ShowPopUp();
-  QCOMPARE(popup.Windows().last()->FinalGeometry().top(), work.bottom() + 1 - 2 - 121 - 123 * 3);
+  popup.ShowNotification();
+  QCOMPARE(popup.Notifications().last()->FinalGeometry().top(),
+           work.bottom() + 1 - 2 - 121 - 123 * 3);
   // With none open the stack starts again at the bottom.
   popup.CloseAll();
   QCOMPARE(popup.OpenCount(), 0);
-  popup.ShowPopUp();
-  QCOMPARE(popup.Windows().last()->FinalGeometry().top(), work.bottom() + 1 - 2 - 121);
+  popup.ShowNotification();
+  QCOMPARE(popup.Notifications().last()->FinalGeometry().top(), work.bottom() + 1 - 2 - 121);
 }
 
 void ShellWidgetsTest::notificationSlidesOutStaysAndCloses() {
-  TMSNPopUp popup;
+  NotificationStack popup;
   popup.Text = QString::fromUtf8("一段很长的通知文字，它要在面板之内换行并且垂直居中显示出来。");
-  popup.ShowPopUp();
-  QPointer<TfrmMSNPopUp> window = popup.Windows().first();
+  popup.ShowNotification();
+  QPointer<NotificationWindow> window = popup.Notifications().first();
   QVERIFY(window->IsSliding());
   QTRY_VERIFY_WITH_TIMEOUT(!window->IsSliding(), 2000);
   QCOMPARE(window->pos(), window->FinalGeometry().topLeft());
@@ -118,28 +119,28 @@ void ShellWidgetsTest::notificationSlidesOutStaysAndCloses() {
 }
 
 void ShellWidgetsTest::progressWindowTextsAndCursor() {
-  QVERIFY(ProcessBarFormOrNull() == nullptr);
-  ProcessBar(ProcessBarMode::pbClose);
-  TProcessBarForm* form = ProcessBarFormOrNull();
+  QVERIFY(ProgressWindowOrNull() == nullptr);
+  SetProgressWindow(ProgressWindowMode::Close);
+  ProgressWindow* form = ProgressWindowOrNull();
   QVERIFY(form != nullptr);
   QVERIFY(!form->isVisible());
   QVERIFY(QApplication::overrideCursor() == nullptr);
 
-  ProcessBar(ProcessBarMode::pbText, QString::fromUtf8("正在登录，请稍后..."));
-  ProcessBar(ProcessBarMode::pbText, QString::fromUtf8("正在导入，请稍后..."));
+  SetProgressWindow(ProgressWindowMode::Show, QString::fromUtf8("正在登录，请稍后..."));
+  SetProgressWindow(ProgressWindowMode::Show, QString::fromUtf8("正在导入，请稍后..."));
   QVERIFY(form->isVisible());
   QCOMPARE(form->Text(), QString::fromUtf8("正在导入，请稍后..."));
   QCOMPARE(form->ShadowText(), form->Text());
   QCOMPARE(form->size(), QSize(343, 57));
   QVERIFY(QApplication::overrideCursor() != nullptr);
 
-  // A click hides it but leaves the busy cursor to the caller's pbClose.
+  // A click hides it but leaves the busy cursor to the caller's ProgressWindowMode::Close.
   QTest::mouseClick(form, Qt::LeftButton, Qt::NoModifier, QPoint(300, 50));
   QVERIFY(!form->isVisible());
   QVERIFY(QApplication::overrideCursor() != nullptr);
-  ProcessBar(ProcessBarMode::pbClose);
+  SetProgressWindow(ProgressWindowMode::Close);
   QVERIFY(QApplication::overrideCursor() == nullptr);
-  QCOMPARE(ProcessBarFormOrNull(), form);
+  QCOMPARE(ProgressWindowOrNull(), form);
 }
 
 QTEST_MAIN(ShellWidgetsTest)

@@ -17,11 +17,11 @@ KeyringStatus RunJob(QKeychain::Job& job) {
   loop.exec();
   switch (job.error()) {
     case QKeychain::NoError:
-      return KeyringStatus::kOk;
+      return KeyringStatus::Ok;
     case QKeychain::EntryNotFound:
-      return KeyringStatus::kNotFound;
+      return KeyringStatus::NotFound;
     default:
-      return KeyringStatus::kUnavailable;
+      return KeyringStatus::Unavailable;
   }
 }
 
@@ -33,7 +33,7 @@ KeyringStatus PasswordKeyring::Read(const QString& account, QString& password) {
   QKeychain::ReadPasswordJob job(ServiceName());
   job.setKey(account);
   const KeyringStatus status = RunJob(job);
-  if (status == KeyringStatus::kOk) password = job.textData();
+  if (status == KeyringStatus::Ok) password = job.textData();
   return status;
 }
 

@@ -4,7 +4,7 @@
 // through QtKeychain) and never in the settings file.
 //
 //   QString password;
-//   if (PasswordKeyring::Read(account, password) == KeyringStatus::kOk) ...
+//   if (PasswordKeyring::Read(account, password) == KeyringStatus::Ok) ...
 //
 // Each call waits for the keyring's answer while the event loop keeps running.
 
@@ -13,19 +13,19 @@
 namespace morvelo::app {
 
 enum class KeyringStatus {
-  kOk,
-  kNotFound,     // the keyring answered, but holds no password for the account
-  kUnavailable,  // no keyring answered (no session bus, no Secret Service, locked)
+  Ok,
+  NotFound,     // the keyring answered, but holds no password for the account
+  Unavailable,  // no keyring answered (no session bus, no Secret Service, locked)
 };
 
 class PasswordKeyring {
  public:
   // The password stored for `account`; `password` is left as it is unless the
-  // result is kOk.
+  // result is KeyringStatus::Ok.
   static KeyringStatus Read(const QString& account, QString& password);
   // Stores or replaces the password of `account`.
   static KeyringStatus Write(const QString& account, const QString& password);
-  // Forgets the password of `account`; kNotFound when there was none.
+  // Forgets the password of `account`; KeyringStatus::NotFound when there was none.
   static KeyringStatus Remove(const QString& account);
 
   // The keyring's service name under which Morvelo's entries are kept.

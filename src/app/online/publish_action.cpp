@@ -2,8 +2,8 @@
 
 #include "app/application.h"
 #include "app/message_box.h"
-#include "app/online/hhsf_post_form.h"
-#include "app/online/varo2_login_form.h"
+#include "app/online/login_dialog.h"
+#include "app/online/publish_dialog.h"
 #include "core/online/upload_address.h"
 
 namespace morvelo::app {
@@ -18,7 +18,7 @@ PublishAction::PublishAction(QWidget* main_window, PublishHooks hooks, std::stri
 
 bool PublishAction::RunLogin(QString& login_reply) {
   if (m_login_runner) return m_login_runner(login_reply);
-  TVaro2LoginForm form(m_main_window);
+  LoginDialog form(m_main_window);
   form.setWindowTitle(QString::fromUtf8(kApplicationTitle) + QStringLiteral("(用户登录)"));
   if (form.exec() != QDialog::Accepted) return false;
   login_reply = form.LoginReply();
@@ -50,15 +50,15 @@ void PublishAction::Execute() {
     }
   }
 
-  THHSFPostForm form(m_main_window, m_hooks.notify);
+  PublishDialog form(m_main_window, m_hooks.notify);
   form.setWindowTitle(QString::fromUtf8(kApplicationTitle) + QStringLiteral("(提交原创)"));
   form.SetUpload({m_publish_address, QString::fromStdString(PreviewPath()),
                   QString::fromStdString(WorkPath()),
                   m_hooks.work_name ? m_hooks.work_name() : QString(),
                   QString::number(m_hooks.no_resave ? unsigned(m_hooks.no_resave()) : 0u)});
-  connect(&form, &THHSFPostForm::ProcessCompleted, this,
+  connect(&form, &PublishDialog::UploadFinished, this,
           [this](const QString& response) { m_publish_address = response; });
-  connect(&form, &THHSFPostForm::ProgressChanged, this, &PublishAction::UploadProgress);
+  connect(&form, &PublishDialog::ProgressChanged, this, &PublishAction::UploadProgress);
   form.StartUpload();
   // An upload that failed before it started leaves nothing to watch.
   if (form.IsBusy()) form.exec();

@@ -7,7 +7,7 @@
 //   publish.Execute();                 // the whole publish sequence
 //   publish.ForgetPublishAddress();    // on new canvas, open work, import
 //
-// Execute: names the work if it has no name; logs in with TVaro2LoginForm
+// Execute: names the work if it has no name; logs in with LoginDialog
 // when no address is held; writes "dave.jpg" and "dave.vnlf" into the
 // private temporary folder; runs the publish dialog modally. Each upload's
 // answer replaces the held address, so a second publish of the same work
@@ -49,7 +49,7 @@ class PublishAction : public QObject {
   void ForgetPublishAddress() { m_publish_address.clear(); }
 
   // Replaces the login step: returns true and the login reply when logged
-  // in. The default shows TVaro2LoginForm modally. For tests.
+  // in. The default shows LoginDialog modally. For tests.
   using LoginRunner = std::function<bool(QString& login_reply)>;
   void SetLoginRunner(LoginRunner runner) { m_login_runner = std::move(runner); }
 

@@ -23,33 +23,33 @@ constexpr char kDriverPackagePath[] = "/Vornel手绘板驱动程序.zip";
 
 QString ServiceAddress(Service service) {
   switch (service) {
-    case Service::kAccount:
+    case Service::Account:
       return FromEnvironmentOr("MORVELO_ACCOUNT_URL", MORVELO_ACCOUNT_URL);
-    case Service::kUpdate:
+    case Service::Update:
       return FromEnvironmentOr("MORVELO_UPDATE_URL", MORVELO_UPDATE_URL);
-    case Service::kDownload:
+    case Service::Download:
       return FromEnvironmentOr("MORVELO_DOWNLOAD_URL", MORVELO_DOWNLOAD_URL);
-    case Service::kSite:
+    case Service::Site:
       return FromEnvironmentOr("MORVELO_SITE_URL", MORVELO_SITE_URL);
   }
   return QString();
 }
 
 QUrl WebLinkAddress(WebLink link) {
-  const QString site = ServiceAddress(Service::kSite);
+  const QString site = ServiceAddress(Service::Site);
   switch (link) {
-    case WebLink::kRegistration:
+    case WebLink::Registration:
       return QUrl(site + "/register.html");
-    case WebLink::kPasswordReset:
+    case WebLink::PasswordReset:
       return QUrl(site + "/sitecp.html?action=forget");
-    case WebLink::kWorksCentre:
+    case WebLink::WorksCentre:
       return QUrl(site + "/space.html");
-    case WebLink::kProductSite:
+    case WebLink::ProductSite:
       return QUrl(site + "/");
-    case WebLink::kMicroblog:
+    case WebLink::Microblog:
       return QUrl(QString::fromUtf8(kMicroblogAddress));
-    case WebLink::kDriverPackage:
-      return QUrl(ServiceAddress(Service::kDownload) + QString::fromUtf8(kDriverPackagePath));
+    case WebLink::DriverPackage:
+      return QUrl(ServiceAddress(Service::Download) + QString::fromUtf8(kDriverPackagePath));
   }
   return QUrl();
 }

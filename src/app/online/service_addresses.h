@@ -2,9 +2,9 @@
 
 // Addresses of the maker's web services and the web links of the program.
 //
-//   ServiceAddress(Service::kAccount)      base address of the account service
-//   WebLinkAddress(WebLink::kRegistration) a page to hand to the browser
-//   OpenWebLink(WebLink::kWorksCentre)     opens it with QDesktopServices
+//   ServiceAddress(Service::Account)      base address of the account service
+//   WebLinkAddress(WebLink::Registration) a page to hand to the browser
+//   OpenWebLink(WebLink::WorksCentre)     opens it with QDesktopServices
 //
 // Each base address comes from the build (MORVELO_ACCOUNT_URL and friends) and
 // an environment variable of the same name replaces it at run time. Bases may
@@ -15,17 +15,17 @@
 
 namespace morvelo::app {
 
-enum class Service { kAccount, kUpdate, kDownload, kSite };
+enum class Service { Account, Update, Download, Site };
 
 QString ServiceAddress(Service service);
 
 enum class WebLink {
-  kRegistration,   // "用户注册": site "/register.html"
-  kPasswordReset,  // "忘记密码": site "/sitecp.html?action=forget"
-  kWorksCentre,    // "打开原创中心": site "/space.html"
-  kProductSite,    // "Vornel书法大师产品网站": site "/"
-  kMicroblog,      // "新浪微博", "关注Vornel": the maker's microblog page
-  kDriverPackage,  // "毛笔字书写驱动下载": the tablet driver archive
+  Registration,   // "用户注册": site "/register.html"
+  PasswordReset,  // "忘记密码": site "/sitecp.html?action=forget"
+  WorksCentre,    // "打开原创中心": site "/space.html"
+  ProductSite,    // "Vornel书法大师产品网站": site "/"
+  Microblog,      // "新浪微博", "关注Vornel": the maker's microblog page
+  DriverPackage,  // "毛笔字书写驱动下载": the tablet driver archive
 };
 
 QUrl WebLinkAddress(WebLink link);

@@ -21,7 +21,7 @@ void UpdateCheck::StartDetached(QWidget* main_window) {
 void UpdateCheck::Start() {
   // The drive serial and the network node address are not read on this
   // platform; the service gets empty values.
-  const std::string address = BuildUpdateUrl(ServiceAddress(Service::kUpdate).toStdString(),
+  const std::string address = BuildUpdateUrl(ServiceAddress(Service::Update).toStdString(),
                                              kVersionText, std::string(), std::string());
   QNetworkRequest request(QUrl(QString::fromStdString(address)));
   request.setHeader(QNetworkRequest::UserAgentHeader,
@@ -50,7 +50,7 @@ void UpdateCheck::ShowUpdate(const UpdateReply& reply) {
   }
   QPointer<UpdateCheck> self(this);
   {
-    TUpdateForm form(m_main_window, reply, m_actions);
+    UpdateDialog form(m_main_window, reply, m_actions);
     form.exec();
   }
   if (self) emit Finished(true);

@@ -1,7 +1,7 @@
 #pragma once
 
 // UpdateCheck: asks the update service once, in the background, whether a
-// newer version exists, and shows TUpdateForm when it does.
+// newer version exists, and shows UpdateDialog when it does.
 //
 //   UpdateCheck::StartDetached(main_window);   // at the first show; frees itself
 //
@@ -10,7 +10,7 @@
 
 #include <QObject>
 
-#include "app/online/update_form.h"
+#include "app/online/update_dialog.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The URL-encoded form body that PostWebForm sends, and the text form of a
+// The URL-encoded form body that PostForm sends, and the text form of a
 // service's response body.
 
 #include <string>

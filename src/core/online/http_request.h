@@ -23,7 +23,7 @@ struct HttpUrl {
 // empty host, or a port that is not a number from 1 to 65535.
 Result<HttpUrl> ParseHttpUrl(std::string_view url);
 
-// The request line and headers of PostWebForm, ending with the empty line:
+// The request line and headers of PostForm, ending with the empty line:
 // "POST <path> HTTP/1.1", then Host (with ":port" only when the port is
 // neither 80 nor 443), Accept "*/*", User-Agent, Content-Type
 // "application/x-www-form-urlencoded", Content-Length (`body_length` bytes,
