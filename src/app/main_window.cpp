@@ -435,13 +435,12 @@ void MainWindow::StartUp(const QStringList& arguments) {
 
   DrawingState& state = m_tools->State();
   state = DrawingState{};
-  state.PenSize = uint8_t(ReadIntSetting(keys::kVaro2ToolsPenSize, 2, 1, 8));
-  state.ColorIndex =
-      uint8_t(ReadColorIndexSetting(keys::kVaro2ToolsMyColorType, kPaletteDefaultIndex));
+  state.PenSize = uint8_t(ReadIntSetting(keys::kPenSize, 2, 1, 8));
+  state.ColorIndex = uint8_t(ReadColorIndexSetting(keys::kColorIndex, kPaletteDefaultIndex));
   state.CurrentColor = PaletteColor(state.ColorIndex);
   state.Tool = ToolKind::Pointer;
   state.PressureDivisor = kDivisorPencil;
-  state.ToolVariant = uint8_t(ReadIntSetting(keys::kShapeBrushStyle, 0, 0, 7));
+  state.ToolVariant = uint8_t(ReadIntSetting(keys::kFillStyle, 0, 0, 7));
   PaintGlyphs();
   PaintShapeSamples();
 
@@ -457,8 +456,8 @@ void MainWindow::StartUp(const QStringList& arguments) {
   } else {
     SetupCanvas(1, 1, kWindowColor);
     m_work_header.BackgroundMode = 1;
-    StoreSetting(keys::kMorveloFile, OwnExecutablePath());
-    const std::string path = ReadSetting(keys::kMorveloFile, keys::kDefaultMorveloFile);
+    StoreSetting(keys::kExecutablePath, OwnExecutablePath());
+    const std::string path = ReadSetting(keys::kExecutablePath, keys::kDefaultExecutablePath);
     // A desktop that refuses the association costs the user nothing else.
     (void)RegisterFileAssociation(path, NotifyDesktop::Yes);
   }

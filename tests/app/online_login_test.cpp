@@ -26,9 +26,9 @@ class OnlineLoginTest : public QObject {
 
   // A login dialog with the given entries, "确定" pressed.
   bool Login(LoginDialog& form, const QString& user, const QString& password, bool remember) {
-    form.findChild<QLineEdit*>("pUser")->setText(user);
-    form.findChild<QLineEdit*>("pPasswd")->setText(password);
-    form.findChild<QCheckBox*>("pRememberPassword")->setChecked(remember);
+    form.findChild<QLineEdit*>("accountEdit")->setText(user);
+    form.findChild<QLineEdit*>("passwordEdit")->setText(password);
+    form.findChild<QCheckBox*>("rememberBox")->setChecked(remember);
     form.LogIn();
     return form.result() == QDialog::Accepted;
   }
@@ -150,7 +150,7 @@ class OnlineLoginTest : public QObject {
                                       QStringLiteral("登录失败(用户不存在或者已被禁用)。")}));
     // The name is sent, stored and shown trimmed.
     QVERIFY(Login(form, "  dave\t", " secret ", false));
-    QCOMPARE(form.findChild<QLineEdit*>("pUser")->text(), QString("dave"));
+    QCOMPARE(form.findChild<QLineEdit*>("accountEdit")->text(), QString("dave"));
     QVERIFY(form.LoginReply().startsWith(m_service.Base() + "/space1/upload/"));
   }
 
@@ -171,8 +171,8 @@ class OnlineLoginTest : public QObject {
       QVERIFY(WriteSetting("pRememberPassword", flag).ok());
       QVERIFY(WriteSetting("pUser", "dave").ok());
       LoginDialog form;
-      QCOMPARE(form.findChild<QLineEdit*>("pUser")->text(), QString());
-      QVERIFY(!form.findChild<QCheckBox*>("pRememberPassword")->isChecked());
+      QCOMPARE(form.findChild<QLineEdit*>("accountEdit")->text(), QString());
+      QVERIFY(!form.findChild<QCheckBox*>("rememberBox")->isChecked());
     }
     // Unticked: the stored name and password are emptied even when the login fails.
     LoginDialog form;
@@ -199,15 +199,15 @@ class OnlineLoginTest : public QObject {
     QVERIFY(!file.readAll().contains("secret"));
 
     LoginDialog restarted;
-    QCOMPARE(restarted.findChild<QLineEdit*>("pUser")->text(), QString("dave"));
-    QCOMPARE(restarted.findChild<QLineEdit*>("pPasswd")->text(), QString("secret"));
-    QVERIFY(restarted.findChild<QCheckBox*>("pRememberPassword")->isChecked());
+    QCOMPARE(restarted.findChild<QLineEdit*>("accountEdit")->text(), QString("dave"));
+    QCOMPARE(restarted.findChild<QLineEdit*>("passwordEdit")->text(), QString("secret"));
+    QVERIFY(restarted.findChild<QCheckBox*>("rememberBox")->isChecked());
 
     // A password left in clear by the original program moves into the keyring.
     QVERIFY(WriteSetting("pPasswd", "oldsecret").ok());
     {
       LoginDialog migrated;
-      QCOMPARE(migrated.findChild<QLineEdit*>("pPasswd")->text(), QString("oldsecret"));
+      QCOMPARE(migrated.findChild<QLineEdit*>("passwordEdit")->text(), QString("oldsecret"));
     }
     QCOMPARE(ReadSetting("pPasswd", "x"), std::string());
     QString moved;

@@ -74,8 +74,8 @@ class OnlinePublishTest : public QObject {
     action->SetLoginRunner([this](QString& reply) {
       ++m_logins;
       LoginDialog form;
-      form.findChild<QLineEdit*>("pUser")->setText("dave");
-      form.findChild<QLineEdit*>("pPasswd")->setText("secret");
+      form.findChild<QLineEdit*>("accountEdit")->setText("dave");
+      form.findChild<QLineEdit*>("passwordEdit")->setText("secret");
       form.LogIn();
       reply = form.LoginReply();
       return form.result() == QDialog::Accepted;

@@ -176,22 +176,23 @@ NewCanvasDialog::NewCanvasDialog(QWidget* parent, QSize scroll_box_size)
 
   // Set-up from the settings.
   const int color_index =
-      LenientToInt(ReadSetting(keys::kNCanvasBGColor, ""), keys::kColorIndexFallback);
+      LenientToInt(ReadSetting(keys::kNewCanvasColorIndex, ""), keys::kColorIndexFallback);
   SetPanelColor(m_canvas_color, PaletteColor(color_index), color_index);
-  m_width->setText(Setting(keys::kNCanvasWidth, QString::number(scroll_box_size.width() - 16)));
-  m_height->setText(Setting(keys::kNCanvasHeight, QString::number(scroll_box_size.height() - 16)));
-  m_rows->setText(Setting(keys::kEMRow, keys::kDefaultEMRow));
-  m_columns->setText(Setting(keys::kEMCol, keys::kDefaultEMCol));
-  m_cell->setText(Setting(keys::kEMValue, keys::kDefaultEMValue));
-  SetPanelColor(m_grid_color,
-                ColorRef(LenientToInt(ReadSetting(keys::kEMColor, keys::kDefaultEMColor), 255)));
-  const QString mode = Setting(keys::kRbBGMode, keys::kDefaultRbBGMode);
+  m_width->setText(Setting(keys::kNewCanvasWidth, QString::number(scroll_box_size.width() - 16)));
+  m_height->setText(
+      Setting(keys::kNewCanvasHeight, QString::number(scroll_box_size.height() - 16)));
+  m_rows->setText(Setting(keys::kGridRows, keys::kDefaultGridRows));
+  m_columns->setText(Setting(keys::kGridColumns, keys::kDefaultGridColumns));
+  m_cell->setText(Setting(keys::kGridCellSize, keys::kDefaultGridCellSize));
+  SetPanelColor(m_grid_color, ColorRef(LenientToInt(
+                                  ReadSetting(keys::kGridColor, keys::kDefaultGridColor), 255)));
+  const QString mode = Setting(keys::kBackgroundMode, keys::kDefaultBackgroundMode);
   SelectMode(mode == "1" ? 1 : mode == "2" ? 2 : 3);
-  m_stele_spacing->setText(Setting(keys::kEHValue, keys::kDefaultEHValue));
-  m_stele_layout->setCurrentIndex(
-      std::clamp(LenientToInt(ReadSetting(keys::kEHType, keys::kDefaultEHType), 0), 0, 2));
-  SetPanelColor(m_stele_color,
-                ColorRef(LenientToInt(ReadSetting(keys::kEHColor, keys::kDefaultEHColor), 0)));
+  m_stele_spacing->setText(Setting(keys::kSteleSpacing, keys::kDefaultSteleSpacing));
+  m_stele_layout->setCurrentIndex(std::clamp(
+      LenientToInt(ReadSetting(keys::kSteleLayout, keys::kDefaultSteleLayout), 0), 0, 2));
+  SetPanelColor(m_stele_color, ColorRef(LenientToInt(
+                                   ReadSetting(keys::kSteleColor, keys::kDefaultSteleColor), 0)));
 }
 
 QRadioButton* NewCanvasDialog::ModeButton(int mode) const {
@@ -266,17 +267,17 @@ void NewCanvasDialog::Confirm() {
   }
   const NewCanvasChoice choice = Choice();
   const std::pair<const char*, QString> settings[] = {
-      {keys::kNCanvasBGColor, QString::number(choice.ColorIndex)},
-      {keys::kNCanvasWidth, m_width->text().trimmed()},
-      {keys::kNCanvasHeight, m_height->text().trimmed()},
-      {keys::kEMRow, m_rows->text().trimmed()},
-      {keys::kEMCol, m_columns->text().trimmed()},
-      {keys::kEMValue, m_cell->text().trimmed()},
-      {keys::kRbBGMode, QString::number(choice.Mode)},
-      {keys::kEHType, QString::number(choice.SteleLayout)},
-      {keys::kEHValue, m_stele_spacing->text().trimmed()},
-      {keys::kEHColor, QString::number(choice.SteleColor)},
-      {keys::kEMColor, QString::number(choice.GridColor)},
+      {keys::kNewCanvasColorIndex, QString::number(choice.ColorIndex)},
+      {keys::kNewCanvasWidth, m_width->text().trimmed()},
+      {keys::kNewCanvasHeight, m_height->text().trimmed()},
+      {keys::kGridRows, m_rows->text().trimmed()},
+      {keys::kGridColumns, m_columns->text().trimmed()},
+      {keys::kGridCellSize, m_cell->text().trimmed()},
+      {keys::kBackgroundMode, QString::number(choice.Mode)},
+      {keys::kSteleLayout, QString::number(choice.SteleLayout)},
+      {keys::kSteleSpacing, m_stele_spacing->text().trimmed()},
+      {keys::kSteleColor, QString::number(choice.SteleColor)},
+      {keys::kGridColor, QString::number(choice.GridColor)},
   };
   for (const auto& [key, value] : settings) {
     Status written = WriteSetting(key, value.toStdString());

@@ -13,15 +13,14 @@
 #include "app/online/service_addresses.h"
 #include "core/online/form_encoding.h"
 #include "core/online/login_reply.h"
+#include "core/system/setting_keys.h"
 #include "core/system/settings_store.h"
 
 namespace morvelo::app {
 
 namespace {
 
-constexpr char kRememberKey[] = "pRememberPassword";
-constexpr char kUserKey[] = "pUser";
-constexpr char kPasswordKey[] = "pPasswd";
+namespace keys = setting_keys;
 
 QString Trimmed(const QString& text) {
   return QString::fromStdString(TrimBlanks(text.toStdString()));
@@ -69,7 +68,7 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
   user_label->setObjectName("accountLabel");
   user_label->setGeometry(96, 58, 90, 23);
   m_user = new QLineEdit(this);
-  m_user->setObjectName("pUser");
+  m_user->setObjectName("accountEdit");
   m_user->setGeometry(186, 58, 186, 23);
   m_user->setStyleSheet("color: red; font-weight: bold; font-size: 14px;");
 
@@ -77,13 +76,13 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
   password_label->setObjectName("passwordLabel");
   password_label->setGeometry(96, 90, 90, 23);
   m_password = new QLineEdit(this);
-  m_password->setObjectName("pPasswd");
+  m_password->setObjectName("passwordEdit");
   m_password->setGeometry(186, 90, 186, 23);
   m_password->setEchoMode(QLineEdit::Password);
   m_password->setStyleSheet("color: blue; font-weight: bold; font-size: 14px;");
 
   m_remember = new QCheckBox(QStringLiteral("记住口令"), this);
-  m_remember->setObjectName("pRememberPassword");
+  m_remember->setObjectName("rememberBox");
   m_remember->setGeometry(186, 120, 90, 20);
 
   auto* register_link = new LinkLabel(QStringLiteral("用户注册"), WebLink::Registration, this);
@@ -121,19 +120,19 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void LoginDialog::LoadRememberedAccount() {
-  if (ReadSetting(kRememberKey, "0") != "1") return;
-  const QString user = QString::fromStdString(ReadSetting(kUserKey, ""));
+  if (ReadSetting(keys::kRememberPassword, "0") != "1") return;
+  const QString user = QString::fromStdString(ReadSetting(keys::kAccountName, ""));
   m_user->setText(user);
   m_remember->setChecked(true);
 
   // A settings file of the original program holds the password in clear: move
   // it into the keyring and blank it in the file once the keyring has it.
-  const QString stored = QString::fromStdString(ReadSetting(kPasswordKey, ""));
+  const QString stored = QString::fromStdString(ReadSetting(keys::kStoredPassword, ""));
   QString password;
   if (!stored.isEmpty()) {
     password = stored;
     if (!user.isEmpty() && PasswordKeyring::Write(user, stored) == KeyringStatus::Ok)
-      (void)WriteSetting(kPasswordKey, "");
+      (void)WriteSetting(keys::kStoredPassword, "");
   } else if (!user.isEmpty()) {
     PasswordKeyring::Read(user, password);
   }
@@ -154,17 +153,17 @@ void LoginDialog::TellNoKeyringOnce() {
 void LoginDialog::StoreRememberChoice(const QString& name, const QString& password) {
   // Settings write failures are not worth stopping a login for: at worst the
   // choice is not remembered.
-  const QString previous_user = QString::fromStdString(ReadSetting(kUserKey, ""));
+  const QString previous_user = QString::fromStdString(ReadSetting(keys::kAccountName, ""));
   if (m_remember->isChecked()) {
-    (void)WriteSetting(kRememberKey, "1");
-    (void)WriteSetting(kUserKey, name.toStdString());
-    (void)WriteSetting(kPasswordKey, "");
+    (void)WriteSetting(keys::kRememberPassword, "1");
+    (void)WriteSetting(keys::kAccountName, name.toStdString());
+    (void)WriteSetting(keys::kStoredPassword, "");
     if (!previous_user.isEmpty() && previous_user != name) PasswordKeyring::Remove(previous_user);
     if (PasswordKeyring::Write(name, password) != KeyringStatus::Ok) TellNoKeyringOnce();
   } else {
-    (void)WriteSetting(kRememberKey, "0");
-    (void)WriteSetting(kUserKey, "");
-    (void)WriteSetting(kPasswordKey, "");
+    (void)WriteSetting(keys::kRememberPassword, "0");
+    (void)WriteSetting(keys::kAccountName, "");
+    (void)WriteSetting(keys::kStoredPassword, "");
     if (!previous_user.isEmpty()) PasswordKeyring::Remove(previous_user);
     if (previous_user != name) PasswordKeyring::Remove(name);
   }

@@ -139,15 +139,16 @@ ColorPopup* OpenColorPopup(QWidget* main_window, QAbstractButton* button,
   int left = -1;
   int top = 0;
   QString message;
-  if (!ReadPositionSetting(setting_keys::kCBPF_l, setting_keys::kDefaultPopupLeft, left, message)) {
+  if (!ReadPositionSetting(setting_keys::kColorPopupLeft, setting_keys::kDefaultPopupLeft, left,
+                           message)) {
     if (error) *error = message;
     return nullptr;
   }
   if (left != -1) {
-    if (!ReadPositionSetting(setting_keys::kCBPF_t, setting_keys::kDefaultPopupPosition, top,
+    if (!ReadPositionSetting(setting_keys::kColorPopupTop, setting_keys::kDefaultPopupPosition, top,
                              message) ||
-        !ReadPositionSetting(setting_keys::kCBPF_l, setting_keys::kDefaultPopupPosition, left,
-                             message)) {
+        !ReadPositionSetting(setting_keys::kColorPopupLeft, setting_keys::kDefaultPopupPosition,
+                             left, message)) {
       if (error) *error = message;
       return nullptr;
     }

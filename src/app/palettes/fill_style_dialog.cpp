@@ -22,7 +22,7 @@ FillStyleDialog::FillStyleDialog(QWidget* parent, ColorRef sample_color,
                                  std::function<void(int)> on_fill_style)
     : PaletteWindow(parent, kObjectName, QStringLiteral("图案填充"), QSize(123, 278)),
       m_on_fill_style(std::move(on_fill_style)) {
-  m_background = PaletteColor(LenientToInt(ReadSetting(setting_keys::kCanvasBGColor, ""),
+  m_background = PaletteColor(LenientToInt(ReadSetting(setting_keys::kSampleBackgroundIndex, ""),
                                            setting_keys::kColorIndexFallback));
   auto* panel_main = new QWidget(ClientArea());
   panel_main->setObjectName("samples");
@@ -52,10 +52,10 @@ FillStyleDialog::FillStyleDialog(QWidget* parent, ColorRef sample_color,
   m_keep->setObjectName("keepOpenBox");
   m_keep->setGeometry(8, 3, 110, 18);
   m_keep->setChecked(
-      IsFlagOn(ReadSetting(setting_keys::kPBurshStyleDisplayTrue, setting_keys::kFlagOff)));
+      IsFlagOn(ReadSetting(setting_keys::kKeepFillStylesOpen, setting_keys::kFlagOff)));
   connect(m_keep, &QCheckBox::clicked, this, [](bool checked) {
     // A preference that cannot be written costs only the preference.
-    (void)WriteSetting(setting_keys::kPBurshStyleDisplayTrue, FlagText(checked));
+    (void)WriteSetting(setting_keys::kKeepFillStylesOpen, FlagText(checked));
   });
 }
 
@@ -71,7 +71,7 @@ bool FillStyleDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void FillStyleDialog::ChooseFillStyle(int fill_style) {
   if (m_on_fill_style) m_on_fill_style(fill_style);
-  (void)WriteSetting(setting_keys::kShapeBrushStyle, std::to_string(fill_style));
+  (void)WriteSetting(setting_keys::kFillStyle, std::to_string(fill_style));
   if (!m_keep->isChecked()) {
     close();
     setWindowTitle(QStringLiteral("OK"));

@@ -65,14 +65,14 @@ PenSizePopup* OpenPenSizePopup(QWidget* main_window, QAbstractButton* button,
   int left = -1;
   int top = 0;
   QString message;
-  if (!ReadPositionSetting(setting_keys::kLSBPF_l, setting_keys::kDefaultPopupLeft, left,
+  if (!ReadPositionSetting(setting_keys::kPenSizePopupLeft, setting_keys::kDefaultPopupLeft, left,
                            message)) {
     if (error) *error = message;
     return nullptr;
   }
-  if (left != -1 && (!ReadPositionSetting(setting_keys::kLSBPF_t,
+  if (left != -1 && (!ReadPositionSetting(setting_keys::kPenSizePopupTop,
                                           setting_keys::kDefaultPopupPosition, top, message) ||
-                     !ReadPositionSetting(setting_keys::kLSBPF_l,
+                     !ReadPositionSetting(setting_keys::kPenSizePopupLeft,
                                           setting_keys::kDefaultPopupPosition, left, message))) {
     if (error) *error = message;
     return nullptr;

@@ -21,7 +21,7 @@ ShapeChooser::ShapeChooser(QWidget* parent, Links links)
   panel_main->setObjectName("PanelMain");
   panel_main->setGeometry(0, 0, 557, 252 - kCaptionHeight - 30);
   const ColorRef gradient_color = PaletteColor(LenientToInt(
-      ReadSetting(setting_keys::kCanvasBGColor, ""), setting_keys::kColorIndexFallback));
+      ReadSetting(setting_keys::kSampleBackgroundIndex, ""), setting_keys::kColorIndexFallback));
   for (int kind = 0; kind < kLibraryShapeCount; ++kind) {
     const int left = 7 + 36 * (kind % 15);
     const int top = 7 + 36 * (kind / 15);

@@ -9,14 +9,12 @@
 #include "core/raster/bitmap32.h"
 #include "core/raster/device_canvas.h"
 #include "core/raster/text_rasterizer.h"
+#include "core/system/setting_keys.h"
 
 namespace morvelo {
 
 namespace {
 
-constexpr char kPenSizeKey[] = "Varo2ToolsPenSize";
-constexpr char kColorTypeKey[] = "Varo2ToolsMyColorType";
-constexpr char kColorKey[] = "Varo2ToolsMyColor";
 constexpr char kClearScreenQuestion[] = "确定要清屏吗？";
 constexpr char kDriverMissingQuestion[] =
     "毛笔驱动程序载入失败，请确认系统是否安装Vornel手绘板专用驱动程序。\n\n "
@@ -87,7 +85,7 @@ void ToolController::SelectBrushPen(int kind) {
   m_state.PenSize = fountain ? 2 : 1;
   m_state.PressureDivisor =
       fountain ? kDivisorFountainPen : (kind == 100 ? kDivisorBrushMedium : kDivisorBrushSmall);
-  m_host.StoreSetting(kPenSizeKey, fountain ? "2" : "1");
+  m_host.StoreSetting(setting_keys::kPenSize, fountain ? "2" : "1");
   EnableTablet(true);
 }
 
@@ -210,7 +208,7 @@ void ToolController::SetPenSize(uint8_t pen_size) {
   m_state.PressureDivisor = kDivisorPencil;
   m_state.PressureWidth = 0;
   SetCursor(CanvasCursor::Pen);
-  m_host.StoreSetting(kPenSizeKey, std::to_string(pen_size));
+  m_host.StoreSetting(setting_keys::kPenSize, std::to_string(pen_size));
   EnableTablet(false);
 }
 
@@ -220,8 +218,8 @@ void ToolController::SetColorIndex(uint8_t color_index) {
   m_state.ColorIndex = color_index;
   m_state.CurrentColor = PaletteColor(color_index);
   if (m_state.Tool == ToolKind::Pointer) SelectTool(ToolChoice::Pencil);
-  m_host.StoreSetting(kColorKey, std::to_string(m_state.CurrentColor));
-  m_host.StoreSetting(kColorTypeKey, std::to_string(color_index));
+  m_host.StoreSetting(setting_keys::kCurrentColor, std::to_string(m_state.CurrentColor));
+  m_host.StoreSetting(setting_keys::kColorIndex, std::to_string(color_index));
   m_host.ColorSamplesChanged(m_state.CurrentColor);
 }
 

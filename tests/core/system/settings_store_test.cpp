@@ -39,10 +39,10 @@ TEST_F(SettingsStore, MissingFileGivesTheDefault) {
     const char* default_value;
   };
   const Row rows[] = {
-      {setting_keys::kVaro2ToolsPenSize, "2"},
-      {setting_keys::kVaro2ToolsMyColorType, "13"},
-      {setting_keys::kMorveloFile, "MorveloFile.exe"},
-      {setting_keys::kPUser, ""},
+      {setting_keys::kPenSize, "2"},
+      {setting_keys::kColorIndex, "13"},
+      {setting_keys::kExecutablePath, "MorveloFile.exe"},
+      {setting_keys::kAccountName, ""},
   };
   for (const Row& row : rows)
     EXPECT_EQ(ReadSetting(row.key, row.default_value), row.default_value) << row.key;
@@ -50,29 +50,29 @@ TEST_F(SettingsStore, MissingFileGivesTheDefault) {
 }
 
 TEST_F(SettingsStore, MissingKeyGivesTheDefault) {
-  ASSERT_TRUE(WriteSetting(setting_keys::kEMRow, "7"));
-  EXPECT_EQ(ReadSetting(setting_keys::kEMCol, "8"), "8");
-  EXPECT_EQ(ReadSetting(setting_keys::kEMRow, "4"), "7");
+  ASSERT_TRUE(WriteSetting(setting_keys::kGridRows, "7"));
+  EXPECT_EQ(ReadSetting(setting_keys::kGridColumns, "8"), "8");
+  EXPECT_EQ(ReadSetting(setting_keys::kGridRows, "4"), "7");
 }
 
 TEST_F(SettingsStore, WriteCreatesFolderFileAndSection) {
-  ASSERT_TRUE(WriteSetting(setting_keys::kVaro2ToolsPenSize, "5"));
+  ASSERT_TRUE(WriteSetting(setting_keys::kPenSize, "5"));
   EXPECT_EQ(ReadTextFile(SettingsFilePath()), "[vnl_v1]\nVaro2ToolsPenSize=5\n");
-  EXPECT_EQ(ReadSetting(setting_keys::kVaro2ToolsPenSize, "2"), "5");
+  EXPECT_EQ(ReadSetting(setting_keys::kPenSize, "2"), "5");
 }
 
 TEST_F(SettingsStore, EmptyValueStaysEmpty) {
-  ASSERT_TRUE(WriteSetting(setting_keys::kPUser, "someone"));
-  ASSERT_TRUE(WriteSetting(setting_keys::kPUser, ""));
-  EXPECT_EQ(ReadSetting(setting_keys::kPUser, "default"), "");
+  ASSERT_TRUE(WriteSetting(setting_keys::kAccountName, "someone"));
+  ASSERT_TRUE(WriteSetting(setting_keys::kAccountName, ""));
+  EXPECT_EQ(ReadSetting(setting_keys::kAccountName, "default"), "");
   EXPECT_NE(ReadTextFile(SettingsFilePath()).find("pUser=\n"), std::string::npos)
       << "the key stays, with an empty value";
 }
 
 TEST_F(SettingsStore, NextReadSeesEachWriteAtOnce) {
   for (int size = 1; size <= 9; ++size) {
-    ASSERT_TRUE(WriteSetting(setting_keys::kVaro2ToolsPenSize, std::to_string(size)));
-    EXPECT_EQ(ReadSetting(setting_keys::kVaro2ToolsPenSize, "2"), std::to_string(size));
+    ASSERT_TRUE(WriteSetting(setting_keys::kPenSize, std::to_string(size)));
+    EXPECT_EQ(ReadSetting(setting_keys::kPenSize, "2"), std::to_string(size));
   }
 }
 
@@ -95,15 +95,15 @@ TEST_F(SettingsStore, ValuesComeBackExactly) {
       "  ",
   };
   for (const char* value : values) {
-    ASSERT_TRUE(WriteSetting(setting_keys::kNCanvasWidth, value));
-    EXPECT_EQ(ReadSetting(setting_keys::kNCanvasWidth, "default"), value) << '"' << value << '"';
+    ASSERT_TRUE(WriteSetting(setting_keys::kNewCanvasWidth, value));
+    EXPECT_EQ(ReadSetting(setting_keys::kNewCanvasWidth, "default"), value) << '"' << value << '"';
   }
 }
 
 TEST_F(SettingsStore, LineBreaksInAValueBecomeSpaces) {
-  ASSERT_TRUE(WriteSetting(setting_keys::kPUser, "a\nb\r\nc"));
-  EXPECT_EQ(ReadSetting(setting_keys::kPUser, ""), "a b  c");
-  EXPECT_EQ(ReadSetting(setting_keys::kPPasswd, "none"), "none");
+  ASSERT_TRUE(WriteSetting(setting_keys::kAccountName, "a\nb\r\nc"));
+  EXPECT_EQ(ReadSetting(setting_keys::kAccountName, ""), "a b  c");
+  EXPECT_EQ(ReadSetting(setting_keys::kStoredPassword, "none"), "none");
 }
 
 TEST_F(SettingsStore, WriteKeepsEverythingElseOfAHandWrittenFile) {
@@ -122,8 +122,8 @@ TEST_F(SettingsStore, WriteKeepsEverythingElseOfAHandWrittenFile) {
       "x=y\n";
   WriteTextFile(SettingsFilePath(), original);
 
-  ASSERT_TRUE(WriteSetting(setting_keys::kVaro2ToolsPenSize, "4"));
-  ASSERT_TRUE(WriteSetting(setting_keys::kEMRow, "5"));
+  ASSERT_TRUE(WriteSetting(setting_keys::kPenSize, "4"));
+  ASSERT_TRUE(WriteSetting(setting_keys::kGridRows, "5"));
 
   EXPECT_EQ(ReadTextFile(SettingsFilePath()),
             "; written by hand\n"
@@ -138,8 +138,8 @@ TEST_F(SettingsStore, WriteKeepsEverythingElseOfAHandWrittenFile) {
             "\n"
             "[last]\n"
             "x=y\n");
-  EXPECT_EQ(ReadSetting(setting_keys::kVaro2ToolsPenSize, "2"), "4") << "only vnl_v1 is read";
-  EXPECT_EQ(ReadSetting(setting_keys::kEMCol, "8"), "3") << "spaces around '=' are trimmed";
+  EXPECT_EQ(ReadSetting(setting_keys::kPenSize, "2"), "4") << "only vnl_v1 is read";
+  EXPECT_EQ(ReadSetting(setting_keys::kGridColumns, "8"), "3") << "spaces around '=' are trimmed";
 }
 
 TEST_F(SettingsStore, SectionAndKeysMatchWithoutRegardToCase) {
@@ -162,7 +162,7 @@ TEST_F(SettingsStore, ByteOrderMarkIsSkippedAndKept) {
 
 TEST_F(SettingsStore, FileHasMode0600AndFolder0700) {
   mode_t old_mask = ::umask(0);  // the modes must not depend on the umask
-  Status written = WriteSetting(setting_keys::kEMRow, "4");
+  Status written = WriteSetting(setting_keys::kGridRows, "4");
   ::umask(old_mask);
   ASSERT_TRUE(written);
   struct stat info {};
@@ -171,14 +171,14 @@ TEST_F(SettingsStore, FileHasMode0600AndFolder0700) {
   ASSERT_EQ(::stat(ConfigDir().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0700u);
   // Replacing the file keeps the mode.
-  ASSERT_TRUE(WriteSetting(setting_keys::kEMRow, "5"));
+  ASSERT_TRUE(WriteSetting(setting_keys::kGridRows, "5"));
   ASSERT_EQ(::stat(SettingsFilePath().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 TEST_F(SettingsStore, NoTemporaryFileIsLeftBehind) {
-  ASSERT_TRUE(WriteSetting(setting_keys::kEMRow, "4"));
-  ASSERT_TRUE(WriteSetting(setting_keys::kEMCol, "8"));
+  ASSERT_TRUE(WriteSetting(setting_keys::kGridRows, "4"));
+  ASSERT_TRUE(WriteSetting(setting_keys::kGridColumns, "8"));
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(ConfigDir()))
     ++entries;
@@ -219,23 +219,23 @@ TEST(SettingsStoreRefusal, RefusedWriteFailsWithThePath) {
         break;
     }
     ScopedEnvironment env("MORVELO_CONFIG_DIR", config);
-    Status written = WriteSetting(setting_keys::kEMRow, "4");
+    Status written = WriteSetting(setting_keys::kGridRows, "4");
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error().message, "Unable to write to " + config + "/vnlProjects.ini");
-    EXPECT_EQ(ReadSetting(setting_keys::kEMRow, "default"), "default");
+    EXPECT_EQ(ReadSetting(setting_keys::kGridRows, "default"), "default");
   }
 }
 
 TEST_F(SettingsStore, KeysWrittenBeforeARefusalStay) {
-  ASSERT_TRUE(WriteSetting(setting_keys::kPRememberPassword, "0"));
+  ASSERT_TRUE(WriteSetting(setting_keys::kRememberPassword, "0"));
   // Make the next write fail: the settings file turns into a folder.
   std::string moved = m_temp / "saved.ini";
   ASSERT_EQ(::rename(SettingsFilePath().c_str(), moved.c_str()), 0);
   ASSERT_EQ(::mkdir(SettingsFilePath().c_str(), 0700), 0);
-  EXPECT_FALSE(WriteSetting(setting_keys::kPUser, "me").ok());
+  EXPECT_FALSE(WriteSetting(setting_keys::kAccountName, "me").ok());
   ASSERT_EQ(::rmdir(SettingsFilePath().c_str()), 0);
   ASSERT_EQ(::rename(moved.c_str(), SettingsFilePath().c_str()), 0);
-  EXPECT_EQ(ReadSetting(setting_keys::kPRememberPassword, "x"), "0");
+  EXPECT_EQ(ReadSetting(setting_keys::kRememberPassword, "x"), "0");
 }
 
 TEST(SettingsConversions, FlagsAreExactlyOne) {
@@ -257,8 +257,8 @@ TEST_F(SettingsStore, FlagsReadBackFromTheFile) {
   };
   const Row rows[] = {{"1", true}, {"01", false}, {" 1", false}, {"0", false}};
   for (const Row& row : rows) {
-    ASSERT_TRUE(WriteSetting(setting_keys::kPRememberPassword, row.written));
-    EXPECT_EQ(IsFlagOn(ReadSetting(setting_keys::kPRememberPassword, "0")), row.on)
+    ASSERT_TRUE(WriteSetting(setting_keys::kRememberPassword, row.written));
+    EXPECT_EQ(IsFlagOn(ReadSetting(setting_keys::kRememberPassword, "0")), row.on)
         << '"' << row.written << '"';
   }
 }
@@ -326,15 +326,15 @@ TEST_F(SettingsStore, HandEditedNumbersOutOfRangeGiveTheDefault) {
   for (const Row& row : rows) {
     std::filesystem::remove(SettingsFilePath());
     if (row.stored) {
-      ASSERT_TRUE(WriteSetting(setting_keys::kVaro2ToolsMyColorType, row.stored));
+      ASSERT_TRUE(WriteSetting(setting_keys::kColorIndex, row.stored));
     }
-    EXPECT_EQ(ReadColorIndexSetting(setting_keys::kVaro2ToolsMyColorType, 13), row.expected)
+    EXPECT_EQ(ReadColorIndexSetting(setting_keys::kColorIndex, 13), row.expected)
         << (row.stored ? row.stored : "(absent)");
   }
-  ASSERT_TRUE(WriteSetting(setting_keys::kVaro2ToolsPenSize, "300"));
-  EXPECT_EQ(ReadIntSetting(setting_keys::kVaro2ToolsPenSize, 2, 1, 255), 2);
-  ASSERT_TRUE(WriteSetting(setting_keys::kVaro2ToolsPenSize, "255"));
-  EXPECT_EQ(ReadIntSetting(setting_keys::kVaro2ToolsPenSize, 2, 1, 255), 255);
+  ASSERT_TRUE(WriteSetting(setting_keys::kPenSize, "300"));
+  EXPECT_EQ(ReadIntSetting(setting_keys::kPenSize, 2, 1, 255), 2);
+  ASSERT_TRUE(WriteSetting(setting_keys::kPenSize, "255"));
+  EXPECT_EQ(ReadIntSetting(setting_keys::kPenSize, 2, 1, 255), 255);
 }
 
 TEST(SettingsFolder, FollowsTheEnvironment) {
