@@ -41,7 +41,6 @@ class QuietHost final : public DrawingHost {
   void OfferDriverDownload() override {}
   void ScrollCanvasBy(int) override {}
   void ScrollCanvasLines(int) override {}
-  ColorRef ResolveColor(ColorRef color) const override { return color; }
 };
 
 void SegmentToScreen(benchmark::State& state, int width, int height) {

@@ -44,17 +44,13 @@ int RunApplication(QApplication& app) {
   QStringList arguments = app.arguments();
   if (!arguments.isEmpty()) arguments.removeFirst();
   MainWindow window(arguments);
-  // "退出" and closing the window end the program in an orderly way.
-  SetOrderlyShutdownHandler([] { QCoreApplication::quit(); });
   // Without a window manager "maximised" means nothing; start at the size of
   // the work area then.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     window.resize(screen->availableGeometry().size());
   }
   window.showMaximized();
-  const int code = app.exec();
-  SetOrderlyShutdownHandler({});
-  return code;
+  return app.exec();
 }
 
 }  // namespace morvelo::app

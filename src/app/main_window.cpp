@@ -60,6 +60,7 @@
 #include "core/system/file_association.h"
 #include "core/system/setting_keys.h"
 #include "core/system/settings_store.h"
+#include "core/system/system_colors.h"
 #include "core/system/utilities.h"
 
 namespace morvelo::app {
@@ -72,6 +73,33 @@ namespace keys = setting_keys;
 constexpr ColorRef kWindowColor = RGBColor(255, 255, 255);
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// The system colours the core resolves (a canvas or text colour may name
+// one): window white and window text black, the workspace and button faces
+// as the desktop palette draws them, and the palette's window colour for
+// every other index.
+ColorRef DesktopSystemColor(int index) {
+  const QPalette pal = QApplication::palette();
+  QColor resolved;
+  switch (index) {
+    case 5:  // window
+      resolved = Qt::white;
+      break;
+    case 8:  // window text
+      resolved = Qt::black;
+      break;
+    case 12:  // application workspace
+      resolved = pal.color(QPalette::Dark);
+      break;
+    case 15:  // button face
+      resolved = pal.color(QPalette::Button);
+      break;
+    default:
+      resolved = pal.color(QPalette::Window);
+      break;
+  }
+  return RGBColor(resolved.red(), resolved.green(), resolved.blue());
+}
 
 // The quick colour buttons and the colour-table indexes they choose.
 constexpr std::pair<Command, int> kQuickColors[] = {{Command::QuickRed, 16},
@@ -97,6 +125,7 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
   m_popup = new NotificationStack(this);
   m_popup->setObjectName("notifications");
 
+  SetSystemColorProvider(DesktopSystemColor);
   m_tools = std::make_unique<ToolController>(m_canvas, *this, &m_tablet, &m_shape_renderer);
   BuildCommandTable();
   CanvasViewModel& view = m_canvas.View();
@@ -139,6 +168,7 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
 
 MainWindow::~MainWindow() {
   qApp->removeEventFilter(this);
+  SetSystemColorProvider({});
   if (m_start_screen) delete m_start_screen.data();
 }
 
@@ -998,31 +1028,6 @@ void MainWindow::ScrollCanvasBy(int pixels) {
 void MainWindow::ScrollCanvasLines(int lines) {
   QScrollBar* bar = m_scroll_area->verticalScrollBar();
   bar->setValue(bar->value() + lines * bar->singleStep());
-}
-
-ColorRef MainWindow::ResolveColor(ColorRef color) const {
-  if (color >= 0) return color;
-  // System colours by their index in the low byte.
-  const QPalette pal = palette();
-  QColor resolved;
-  switch (color & 0xFF) {
-    case 5:  // window
-      resolved = Qt::white;
-      break;
-    case 8:  // window text
-      resolved = Qt::black;
-      break;
-    case 12:  // application workspace
-      resolved = pal.color(QPalette::Dark);
-      break;
-    case 15:  // button face
-      resolved = pal.color(QPalette::Button);
-      break;
-    default:
-      resolved = pal.color(QPalette::Window);
-      break;
-  }
-  return RGBColor(resolved.red(), resolved.green(), resolved.blue());
 }
 
 void MainWindow::DownloadTabletRegistryFile() {

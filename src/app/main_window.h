@@ -142,7 +142,6 @@ class MainWindow : public QMainWindow, public DrawingHost {
   void OfferDriverDownload() override;
   void ScrollCanvasBy(int pixels) override;
   void ScrollCanvasLines(int lines) override;
-  ColorRef ResolveColor(ColorRef color) const override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

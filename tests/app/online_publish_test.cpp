@@ -9,6 +9,7 @@
 #include "app/online/login_dialog.h"
 #include "app/online/publish_action.h"
 #include "app/online/publish_dialog.h"
+#include "app/online/service_addresses.h"
 #include "online_test_service.h"
 
 using namespace morvelo;
@@ -139,8 +140,7 @@ class OnlinePublishTest : public QObject {
                 .startsWith("multipart/form-data; boundary=---------------------------"));
     QCOMPARE(ReferenceService::Header(upload, "Accept"), QString("text/html, */*"));
     QCOMPARE(ReferenceService::Header(upload, "Accept-Language"), QString("en-us"));
-    QCOMPARE(ReferenceService::Header(upload, "User-Agent"),
-             QString("Mozilla/4.0 (compatible; Clever Internet Suite)"));
+    QCOMPARE(ReferenceService::Header(upload, "User-Agent"), ProgramUserAgent());
 
     // The answer is the next address, written with "vnls"; the second publish
     // goes there without a login.

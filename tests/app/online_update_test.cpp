@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "app/online/service_addresses.h"
 #include "app/online/tablet_registry_download.h"
 #include "app/online/update_check.h"
 #include "app/online/update_dialog.h"
@@ -81,8 +82,7 @@ class OnlineUpdateTest : public QObject {
     }
     const QJsonObject request = service.LastRequest();
     QCOMPARE(request["path"].toString(), QString("/?Morvelov=2.0.0.6&r=&mac="));
-    QCOMPARE(ReferenceService::Header(request, "User-Agent"),
-             QString("Mozilla/3.0 (compatible; Indy Library)"));
+    QCOMPARE(ReferenceService::Header(request, "User-Agent"), ProgramUserAgent());
     QCOMPARE(ReferenceService::Header(request, "Accept"), QString("text/html, */*"));
   }
 

@@ -96,8 +96,7 @@ void PublishDialog::StartUpload() {
   request.setRawHeader("Connection", "Keep-Alive");
   request.setRawHeader("Accept", "text/html, */*");
   request.setRawHeader("Accept-Language", "en-us");
-  request.setHeader(QNetworkRequest::UserAgentHeader,
-                    QStringLiteral("Mozilla/4.0 (compatible; Clever Internet Suite)"));
+  request.setHeader(QNetworkRequest::UserAgentHeader, ProgramUserAgent());
 
   delete m_manager;
   m_manager = new QNetworkAccessManager(this);

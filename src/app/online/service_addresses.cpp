@@ -1,6 +1,7 @@
 #include "app/online/service_addresses.h"
 
 #include "app/web_links.h"
+#include "core/system/version.h"
 
 #include <QDesktopServices>
 
@@ -60,6 +61,10 @@ void OpenWebLink(WebLink link) { OpenWebAddress(WebLinkAddress(link).toString())
 bool IsWebAddress(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
   return url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https");
+}
+
+QString ProgramUserAgent() {
+  return QStringLiteral("Morvelo/") + QString::fromLatin1(kVersionText);
 }
 
 }  // namespace morvelo::app

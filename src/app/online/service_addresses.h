@@ -30,6 +30,10 @@ enum class WebLink {
 
 QUrl WebLinkAddress(WebLink link);
 
+// The User-Agent of the update check, the publish upload and the registry
+// download: "Morvelo/" and the version.
+QString ProgramUserAgent();
+
 // Hands the link's address to the desktop's browser; failures are not
 // reported.
 void OpenWebLink(WebLink link);

@@ -24,8 +24,7 @@ void TabletRegistryDownload::Start() {
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::NoLessSafeRedirectPolicy);
   request.setMaximumRedirectsAllowed(15);
-  request.setHeader(QNetworkRequest::UserAgentHeader,
-                    QStringLiteral("Mozilla/4.0 (compatible; Clever Internet Suite 7.0)"));
+  request.setHeader(QNetworkRequest::UserAgentHeader, ProgramUserAgent());
   request.setRawHeader("Accept", "*/*");
   if (m_manager == nullptr) m_manager = new QNetworkAccessManager(this);
   QNetworkReply* reply = m_manager->get(request);

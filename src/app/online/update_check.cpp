@@ -24,8 +24,7 @@ void UpdateCheck::Start() {
   const std::string address = BuildUpdateUrl(ServiceAddress(Service::Update).toStdString(),
                                              kVersionText, std::string(), std::string());
   QNetworkRequest request(QUrl(QString::fromStdString(address)));
-  request.setHeader(QNetworkRequest::UserAgentHeader,
-                    QStringLiteral("Mozilla/3.0 (compatible; Indy Library)"));
+  request.setHeader(QNetworkRequest::UserAgentHeader, ProgramUserAgent());
   request.setRawHeader("Accept", "text/html, */*");
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::ManualRedirectPolicy);

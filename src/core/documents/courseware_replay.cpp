@@ -35,10 +35,6 @@ struct Payload {
 ColorRef TableColor(uint8_t index) { return PaletteColor(std::min<int>(index, 39)); }
 ColorRef NonZero(ColorRef color) { return color == 0 ? 1 : color; }
 
-Rect Normalized(int x1, int y1, int x2, int y2) {
-  return Rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-}
-
 // Hard lines of a text as a string list splits them: CR LF, LF or CR; no
 // empty line after a final break.
 std::vector<std::string> SplitLines(std::string_view text) {
@@ -61,7 +57,7 @@ std::vector<std::string> SplitLines(std::string_view text) {
 // (coordinates reach ±32767) are skipped: they would draw nothing but cost
 // seconds to build.
 bool CanTouch(const Bitmap32& bitmap, Rect box, int pen_width) {
-  const Rect r = Normalized(box.Left, box.Top, box.Right, box.Bottom);
+  const Rect r = NormalizeRect(box);
   const int margin = pen_width / 2 + 2;
   return r.Right + margin >= 0 && r.Bottom + margin >= 0 && r.Left - margin < bitmap.Width() &&
          r.Top - margin < bitmap.Height();
@@ -164,7 +160,7 @@ class Replayer {
         m_drawing.FillBlock(m_drawing.BoundsRect(), m_drawing.OuterColor());
         break;
       case 1:
-        m_drawing.FillBlock(Normalized(x, y, a, b), m_drawing.OuterColor());
+        m_drawing.FillBlock(NormalizeRect(Rect{x, y, a, b}), m_drawing.OuterColor());
         *m_target.Selection = ReplaySelection{};
         break;
       case 2:

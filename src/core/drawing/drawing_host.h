@@ -77,10 +77,6 @@ class DrawingHost {
   // or by whole lines for the window-level wheel.
   virtual void ScrollCanvasBy(int pixels) = 0;
   virtual void ScrollCanvasLines(int lines) = 0;
-
-  // A system colour (negative ColorRef) resolved to red, green and blue; other
-  // colours unchanged.
-  virtual ColorRef ResolveColor(ColorRef color) const = 0;
 };
 
 // The pen tablet. Packets reach the controller already in canvas pixels

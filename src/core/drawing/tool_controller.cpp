@@ -10,6 +10,7 @@
 #include "core/raster/device_canvas.h"
 #include "core/raster/text_rasterizer.h"
 #include "core/system/setting_keys.h"
+#include "core/system/system_colors.h"
 
 namespace morvelo {
 
@@ -27,9 +28,8 @@ constexpr int kEraserSquare = 20;
 constexpr int kWheelStep = 25;
 constexpr int kTextPointSize = 11;
 
-Rect NormalisedRect(Point a, Point b) {
-  return Rect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
-}
+// The rectangle between two corners of a drag, in any order.
+Rect Corners(Point a, Point b) { return NormalizeRect(Rect{a.X, a.Y, b.X, b.Y}); }
 
 // Pointer positions may lie far outside the canvas while the view holds the
 // mouse; kept inside +-32767 they stay valid 16.16 fixed-point values.
@@ -531,20 +531,20 @@ void ToolController::MoveEraser(int x, int y) {
 
 void ToolController::MoveAreaClear(int x, int y) {
   m_state.CurrentPoint = Point{x, y};
-  m_selected_box = NormalisedRect(m_state.StartPoint, m_state.CurrentPoint);
+  m_selected_box = Corners(m_state.StartPoint, m_state.CurrentPoint);
   m_host.ShowSelectionBox(m_selected_box);
 }
 
 void ToolController::ReleaseAreaClear() {
   Bitmap32& drawing = m_canvas.DrawingLayer().Bitmap();
-  drawing.FillBlock(NormalisedRect(m_state.StartPoint, m_state.CurrentPoint), drawing.OuterColor());
+  drawing.FillBlock(Corners(m_state.StartPoint, m_state.CurrentPoint), drawing.OuterColor());
   m_selected_box = Rect{};
   m_host.HideSelectionBox();
 }
 
 void ToolController::MoveAreaMove(int x, int y) {
   m_canvas.ClearOverlay();
-  m_selected_box = NormalisedRect(m_state.StartPoint, Point{x, y});
+  m_selected_box = Corners(m_state.StartPoint, Point{x, y});
   m_host.ShowSelectionBox(m_selected_box);
   m_state.CurrentPoint = Point{x, y};
 }
@@ -616,7 +616,7 @@ LibraryShapeParams ToolController::ShapeParams() const {
 }
 
 void ToolController::MoveLibraryShape(int x, int y) {
-  m_shape_bounds = NormalisedRect(m_state.StartPoint, Point{x, y});
+  m_shape_bounds = Corners(m_state.StartPoint, Point{x, y});
   m_state.CurrentPoint = Point{x, y};
   if (m_shapes == nullptr) return;
   // The shape follows the pointer on the preview layer, over the canvas; its
@@ -642,7 +642,7 @@ void ToolController::ReleaseLibraryShape() {
 // Text
 
 ColorRef ToolController::InverseCanvasColor() const {
-  return InverseColor(m_host.ResolveColor(m_canvas.CanvasColor()));
+  return InverseColor(ResolveColor(m_canvas.CanvasColor()));
 }
 
 void ToolController::PressText(int x, int y) {
@@ -660,7 +660,7 @@ void ToolController::CommitText() {
   Font font;
   font.Name = panel_font.Name;
   font.Size = panel_font.PointSize;
-  font.Color = TextInkColor(panel_font.Color, m_host.ResolveColor(m_canvas.CanvasColor()));
+  font.Color = TextInkColor(panel_font.Color, ResolveColor(m_canvas.CanvasColor()));
   font.Bold = panel_font.Bold;
   font.Italic = panel_font.Italic;
   font.Underline = panel_font.Underline;

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
-#include <fstream>
-#include <istream>
 #include <new>
-#include <ostream>
 #include <utility>
 
 #include "core/raster/blend.h"
@@ -184,9 +181,10 @@ void Bitmap32::PenLineTo(int x, int y) {
   m_pen_pos = Point{x, y};
 }
 
-Status TransferBitmap(const Bitmap32* source, Bitmap32* dest, Rect dest_rect, Rect src_rect) {
+namespace {
+
+Status Transfer(const Bitmap32* source, Bitmap32* dest, Rect dest_rect, Rect src_rect) {
   if (dest == nullptr) return MakeError("Destination bitmap is nil");
-  if (source == nullptr) return MakeError("Source bitmap is nil");
   if (src_rect.IsEmpty() || dest_rect.IsEmpty()) return {};
 
   // Cut the source rectangle to the source and the destination rectangle
@@ -224,7 +222,7 @@ Status TransferBitmap(const Bitmap32* source, Bitmap32* dest, Rect dest_rect, Re
   if (mode == DrawMode::Blend && source->MasterAlpha() == 0) return {};
   if (mode == DrawMode::Custom) return {};
 
-  const Rect clip = dest->ClipRect();
+  const Rect clip = dest->BoundsRect();
   const Rect drawn{
       int(std::max<int64_t>(d_left, clip.Left)), int(std::max<int64_t>(d_top, clip.Top)),
       int(std::min<int64_t>(d_right, clip.Right)), int(std::min<int64_t>(d_bottom, clip.Bottom))};
@@ -283,12 +281,10 @@ Status TransferBitmap(const Bitmap32* source, Bitmap32* dest, Rect dest_rect, Re
   return {};
 }
 
-Status Bitmap32::TransferTo(Bitmap32* dest, Rect dest_rect, Rect src_rect) const {
-  return TransferBitmap(this, dest, dest_rect, src_rect);
-}
+}  // namespace
 
-Status Bitmap32::StretchTo(Bitmap32* dest, Rect dest_rect) const {
-  return TransferBitmap(this, dest, dest_rect, BoundsRect());
+Status Bitmap32::TransferTo(Bitmap32* dest, Rect dest_rect, Rect src_rect) const {
+  return Transfer(this, dest, dest_rect, src_rect);
 }
 
 void Bitmap32::EndChanges() {
@@ -318,23 +314,6 @@ DeviceCanvas& Bitmap32::Canvas() {
 
 std::vector<uint8_t> Bitmap32::WriteImage() const { return EncodeBmp32(Bits(), m_width, m_height); }
 
-Status Bitmap32::WriteImage(std::ostream& out) const {
-  const std::vector<uint8_t> bytes = WriteImage();
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (!out) return MakeError("The image could not be written");
-  return {};
-}
-
-Status Bitmap32::WriteImageFile(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return MakeError("Cannot create the file \"" + path + "\"");
-  const std::vector<uint8_t> bytes = WriteImage();
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  out.close();
-  if (!out) return MakeError("Cannot write the file \"" + path + "\"");
-  return {};
-}
-
 Status Bitmap32::ReadImage(std::span<const uint8_t> data) {
   try {
     auto image = DecodeBmp(data);
@@ -347,35 +326,6 @@ Status Bitmap32::ReadImage(std::span<const uint8_t> data) {
   }
   NotifyChanged();
   return {};
-}
-
-Status Bitmap32::ReadImage(std::istream& in) {
-  std::vector<uint8_t> bytes(kBmpHeaderSize);
-  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-  bytes.resize(size_t(in.gcount()));
-  auto total = BmpImageSize(bytes);
-  if (!total) return total.error();
-  // Read in slices, so a header that promises more than the stream holds
-  // fails on the missing data rather than on one huge allocation.
-  constexpr size_t kSlice = size_t{1} << 20;
-  try {
-    while (bytes.size() < *total) {
-      const size_t have = bytes.size();
-      const size_t want = std::min(kSlice, *total - have);
-      bytes.resize(have + want);
-      in.read(reinterpret_cast<char*>(bytes.data() + have), std::streamsize(want));
-      if (size_t(in.gcount()) != want) return MakeError("The BMP image is truncated");
-    }
-  } catch (const std::bad_alloc&) {
-    return MakeError("Not enough memory for the image");
-  }
-  return ReadImage(std::span<const uint8_t>(bytes));
-}
-
-Status Bitmap32::ReadImageFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return MakeError("Cannot open the file \"" + path + "\"");
-  return ReadImage(in);
 }
 
 }  // namespace morvelo

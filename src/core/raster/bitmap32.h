@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <span>
 #include <string>
@@ -67,9 +66,6 @@ class Bitmap32 {
   int Height() const { return m_height; }
   bool Empty() const { return m_width == 0 || m_height == 0; }
   Rect BoundsRect() const { return Rect{0, 0, m_width, m_height}; }
-  // The rectangle transfers into this bitmap are cut to: always the whole
-  // bitmap.
-  Rect ClipRect() const { return BoundsRect(); }
 
   // The pixels, row-major, top row first; null when the bitmap is empty.
   Color32* Bits() { return m_pixels.empty() ? nullptr : m_pixels.data(); }
@@ -91,17 +87,9 @@ class Bitmap32 {
 
   // The pixel at (x, y), which must lie inside the bitmap.
   Color32 PixelAt(int x, int y) const { return m_pixels[Index(x, y)]; }
-  // The pixel at (x, y), or OuterColor when (x, y) lies outside the bitmap.
-  Color32 PixelChecked(int x, int y) const {
-    return Inside(x, y) ? m_pixels[Index(x, y)] : m_outer_color;
-  }
   // Writes one pixel unblended; (x, y) must lie inside. Reports nothing: the
   // caller reports the area it drew with Changed.
   void SetPixelUnchecked(int x, int y, Color32 color) { m_pixels[Index(x, y)] = color; }
-  // Like SetPixelUnchecked, but a point outside the bitmap is skipped.
-  void SetPixelChecked(int x, int y, Color32 color) {
-    if (Inside(x, y)) m_pixels[Index(x, y)] = color;
-  }
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
 
   // --- Drawing ---------------------------------------------------------------
@@ -126,7 +114,7 @@ class Bitmap32 {
   Color32 StrokeColor() const { return m_stroke_color; }
   void SetStrokeColor(Color32 color) { m_stroke_color = color; }
   // The colour that stands for "nothing": erasers fill with it, DrawMode::Transparent
-  // skips source pixels equal to it, PixelChecked returns it outside.
+  // skips source pixels equal to it.
   Color32 OuterColor() const { return m_outer_color; }
   void SetOuterColor(Color32 color) { m_outer_color = color; }
   // The type is spelt with its namespace: inside the class, DrawMode names
@@ -148,8 +136,6 @@ class Bitmap32 {
   // a null `dest` ("Destination bitmap is nil"), leaving everything unchanged.
   // `dest` may be this bitmap.
   Status TransferTo(Bitmap32* dest, Rect dest_rect, Rect src_rect) const;
-  // TransferTo with src_rect = the whole bitmap.
-  Status StretchTo(Bitmap32* dest, Rect dest_rect) const;
 
   // --- Change notification ---------------------------------------------------
 
@@ -161,7 +147,6 @@ class Bitmap32 {
   // Closes a BeginChanges; the outermost one reports the union of everything
   // touched since, when anything was.
   void EndChanges();
-  int ChangeCount() const { return m_change_count; }
   // Reports the whole bitmap changed.
   void NotifyChanged() { Changed(BoundsRect()); }
   // Reports `rect` (cut to the bitmap; nothing when that leaves it empty)
@@ -190,10 +175,6 @@ class Bitmap32 {
   // negative height (rows top first), 1 plane, 32 bits, no compression, image
   // size w*h*4, and the pixels as blue, green, red, alpha with no padding.
   std::vector<uint8_t> WriteImage() const;
-  // Writes the same bytes to a stream; fails when the stream does.
-  Status WriteImage(std::ostream& out) const;
-  // Writes the same bytes to a file, creating or replacing it.
-  Status WriteImageFile(const std::string& path) const;
 
   // Replaces this bitmap's size and pixels by a BMP image: 32-bit uncompressed
   // (top-down with a negative or zero height, bottom-up with a positive one,
@@ -202,10 +183,6 @@ class Bitmap32 {
   // kMaxImagePixels (bmp_io.h) fails with a readable error and leaves the bitmap as it
   // was. On success reports the whole bitmap changed. Never reads past `data`.
   Status ReadImage(std::span<const uint8_t> data);
-  // Reads one BMP image from the stream's current position, consuming exactly
-  // the bytes of the image (header, palette, pixels).
-  Status ReadImage(std::istream& in);
-  Status ReadImageFile(const std::string& path);
 
  private:
   size_t Index(int x, int y) const { return size_t(x) + size_t(y) * size_t(m_width); }
@@ -231,9 +208,5 @@ class Bitmap32 {
   // so the const TextFont() may create the default font on first use.
   mutable std::shared_ptr<Font> m_text_font;
 };
-
-// Bitmap32::TransferTo for callers holding possibly absent bitmaps: fails with
-// "Source bitmap is nil" or "Destination bitmap is nil" when one is null.
-Status TransferBitmap(const Bitmap32* source, Bitmap32* dest, Rect dest_rect, Rect src_rect);
 
 }  // namespace morvelo

@@ -112,11 +112,6 @@ void PaintSpan(Color32* row, int y, int x0, int x1, const Ink& ink) {
   }
 }
 
-Rect Normalized(const Rect& r) {
-  return Rect{std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
-              std::max(r.Top, r.Bottom)};
-}
-
 Rect UnionRect(const Rect& a, const Rect& b) {
   if (a.IsEmpty()) return b;
   if (b.IsEmpty()) return a;
@@ -249,7 +244,7 @@ void DeviceCanvas::DrawClosedShape(const Region& shape, const Region& outline_pa
 }
 
 void DeviceCanvas::Rectangle(const Rect& rect) {
-  const Rect r = Normalized(rect);
+  const Rect r = NormalizeRect(rect);
   if (r.IsEmpty()) return;
   const Point corners[4] = {
       {r.Left, r.Top}, {r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1}, {r.Left, r.Bottom - 1}};
@@ -273,14 +268,14 @@ void DeviceCanvas::Rectangle(const Rect& rect) {
 }
 
 void DeviceCanvas::Ellipse(const Rect& rect) {
-  const Rect r = Normalized(rect);
+  const Rect r = NormalizeRect(rect);
   const Region shape = Region::FromEllipse(r);
   DrawClosedShape(shape, shape.Boundary(),
                   Region::FromEllipse(Rect{r.Left, r.Top, r.Right - 1, r.Bottom - 1}));
 }
 
 void DeviceCanvas::RoundRect(const Rect& rect, int corner_width, int corner_height) {
-  const Rect r = Normalized(rect);
+  const Rect r = NormalizeRect(rect);
   const Region shape = Region::FromRoundRect(r, corner_width, corner_height);
   DrawClosedShape(shape, shape.Boundary(),
                   Region::FromRoundRect(Rect{r.Left, r.Top, r.Right - 1, r.Bottom - 1},
@@ -288,14 +283,14 @@ void DeviceCanvas::RoundRect(const Rect& rect, int corner_width, int corner_heig
 }
 
 void DeviceCanvas::Pie(const Rect& rect, Point start, Point end) {
-  const Rect r = Normalized(rect);
+  const Rect r = NormalizeRect(rect);
   const Region shape = Region::FromPie(r, start, end);
   DrawClosedShape(shape, shape.Boundary(),
                   Region::FromPie(Rect{r.Left, r.Top, r.Right - 1, r.Bottom - 1}, start, end));
 }
 
 void DeviceCanvas::Chord(const Rect& rect, Point start, Point end) {
-  const Rect r = Normalized(rect);
+  const Rect r = NormalizeRect(rect);
   const Region shape = Region::FromChord(r, start, end);
   DrawClosedShape(shape, shape.Boundary(),
                   Region::FromChord(Rect{r.Left, r.Top, r.Right - 1, r.Bottom - 1}, start, end));
@@ -320,7 +315,7 @@ void DeviceCanvas::Polygon(std::span<const Point> points) {
 }
 
 void DeviceCanvas::FillRect(const Rect& rect) {
-  Paint(Region::FromRect(Normalized(rect)), PaintSource::Brush, PenMode::Copy);
+  Paint(Region::FromRect(NormalizeRect(rect)), PaintSource::Brush, PenMode::Copy);
 }
 
 void DeviceCanvas::FillRegion(const Region& region) {

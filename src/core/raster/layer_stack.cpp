@@ -583,15 +583,6 @@ void CanvasViewModel::MouseUp(MouseButton button, ShiftState shift, int x, int y
   if (m_on_mouse_up) m_on_mouse_up(button, shift, x, y, layer);
 }
 
-void CanvasViewModel::MouseWheel(ShiftState shift, int delta, int x, int y) {
-  if (delta > 0 && m_on_wheel_up) m_on_wheel_up(shift, x, y);
-  if (delta < 0 && m_on_wheel_down) m_on_wheel_down(shift, x, y);
-}
-
-void CanvasViewModel::DoubleClick() {
-  if (m_on_double_click) m_on_double_click();
-}
-
 CursorId CanvasViewModel::CurrentCursor() const {
   const Layer* layer = m_listener != nullptr ? m_listener : m_hover;
   return layer != nullptr ? layer->CurrentCursor() : m_cursor;

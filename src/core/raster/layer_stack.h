@@ -237,7 +237,6 @@ class CanvasViewModel {
  public:
   using MouseHandler = std::function<void(MouseButton, ShiftState, int x, int y, Layer*)>;
   using MouseMoveHandler = std::function<void(ShiftState, int x, int y, Layer*)>;
-  using TWheelHandler = std::function<void(ShiftState, int x, int y)>;
 
   CanvasViewModel();
   ~CanvasViewModel();
@@ -306,15 +305,10 @@ class CanvasViewModel {
   void MouseDown(MouseButton button, ShiftState shift, int x, int y);
   void MouseMove(ShiftState shift, int x, int y);
   void MouseUp(MouseButton button, ShiftState shift, int x, int y);
-  void MouseWheel(ShiftState shift, int delta, int x, int y);
-  void DoubleClick();
 
   void SetMouseDownHandler(MouseHandler h) { m_on_mouse_down = std::move(h); }
   void SetMouseMoveHandler(MouseMoveHandler h) { m_on_mouse_move = std::move(h); }
   void SetMouseUpHandler(MouseHandler h) { m_on_mouse_up = std::move(h); }
-  void SetMouseWheelUpHandler(TWheelHandler h) { m_on_wheel_up = std::move(h); }
-  void SetMouseWheelDownHandler(TWheelHandler h) { m_on_wheel_down = std::move(h); }
-  void SetDoubleClickHandler(std::function<void()> h) { m_on_double_click = std::move(h); }
 
   // Whether the view holds the mouse (moves and the release arrive even
   // outside it), and which layer, if any, receives them.
@@ -352,9 +346,6 @@ class CanvasViewModel {
   MouseHandler m_on_mouse_down;
   MouseMoveHandler m_on_mouse_move;
   MouseHandler m_on_mouse_up;
-  TWheelHandler m_on_wheel_up;
-  TWheelHandler m_on_wheel_down;
-  std::function<void()> m_on_double_click;
 };
 
 // Combines `count` source pixels into `dst` by `mode`: opaque copy, blend

@@ -13,6 +13,12 @@ namespace morvelo {
 // gives black.
 ColorRef SystemColor(int index);
 
+// `color` with a system colour (negative) replaced by its red, green and blue;
+// other colours unchanged.
+inline ColorRef ResolveColor(ColorRef color) {
+  return color < 0 ? SystemColor(color & 0xFF) : color;
+}
+
 // Lets the application answer from its own palette. Pass an empty function to
 // go back to the defaults. Called on the user-interface thread only.
 void SetSystemColorProvider(std::function<ColorRef(int index)> provider);

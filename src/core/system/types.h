@@ -58,4 +58,11 @@ inline constexpr Rect MakeRect(int left, int top, int right, int bottom) {
   return Rect{left, top, right, bottom};
 }
 
+// The same rectangle with Left <= Right and Top <= Bottom: corners given in
+// any order (a drag up and to the left) name the rectangle between them.
+inline constexpr Rect NormalizeRect(const Rect& r) {
+  return Rect{r.Left < r.Right ? r.Left : r.Right, r.Top < r.Bottom ? r.Top : r.Bottom,
+              r.Left < r.Right ? r.Right : r.Left, r.Top < r.Bottom ? r.Bottom : r.Top};
+}
+
 }  // namespace morvelo

@@ -44,16 +44,6 @@ std::string TrimSpaces(std::string text) {
   return text.substr(first, last - first + 1);
 }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
 // True when `path` is a real folder (not a link to one) of this user, private
 // to the user; a folder of ours with looser rights is tightened.
 bool IsSafePrivateFolder(const std::string& path) {
@@ -65,7 +55,6 @@ bool IsSafePrivateFolder(const std::string& path) {
 }
 
 std::mutex g_mutex;
-std::function<void()> g_shutdown_handler;        // guarded by g_mutex
 std::map<std::string, std::string> g_fallbacks;  // base folder → mkdtemp folder; g_mutex
 
 std::string FreshPrivateFolder(const std::string& base) {
@@ -132,42 +121,5 @@ std::string OwnExecutablePath() {
     path.resize(path.size() - kDeleted.size());
   return path;
 }
-
-bool TerminateProcessesByName(std::string_view name) {
-  std::string path = OwnExecutablePath();
-  if (name.empty() || path.empty()) return false;
-  std::string_view file_name = path;
-  file_name.remove_prefix(path.find_last_of('/') + 1);
-  auto names_us = [&](std::string_view candidate) {
-    return EqualsIgnoringCase(candidate, file_name) || EqualsIgnoringCase(candidate, path);
-  };
-  std::string_view without_exe = name;
-  if (name.size() > 4 && EqualsIgnoringCase(name.substr(name.size() - 4), ".exe"))
-    without_exe.remove_suffix(4);
-  if (!names_us(name) && !names_us(without_exe)) return false;
-
-  std::function<void()> handler;
-  {
-    std::lock_guard lock(g_mutex);
-    handler = g_shutdown_handler;
-  }
-  if (!handler) return false;
-  handler();
-  return true;
-}
-
-void SetOrderlyShutdownHandler(std::function<void()> handler) {
-  std::lock_guard lock(g_mutex);
-  g_shutdown_handler = std::move(handler);
-}
-
-Rect NormalizeRect(const Rect& rect) {
-  Rect result = rect;
-  if (result.Left > result.Right) std::swap(result.Left, result.Right);
-  if (result.Top > result.Bottom) std::swap(result.Top, result.Bottom);
-  return result;
-}
-
-ColorRef InvertColor(ColorRef color) { return static_cast<ColorRef>(~color & 0x00FFFFFF); }
 
 }  // namespace morvelo

@@ -38,29 +38,8 @@ std::string GetFileVersionText();
 // The version as the status bar and the start screen show it: "版本：V2.0.0.6".
 std::string VersionDisplayText();
 
-// Ends the program of the given executable name. Morvelo ends only
-// itself, and in an orderly way: when `name` equals this program's executable
-// file name or full path without regard to ASCII letter case (a Windows-style
-// ".exe" at the end of `name` is ignored), the handler registered with
-// SetOrderlyShutdownHandler is called (the app's quits its event loop) and the
-// result is true. Any other name, or no handler, gives false; no other process
-// is ever touched.
-bool TerminateProcessesByName(std::string_view name);
-
-// Registers the handler TerminateProcessesByName calls; an empty function
-// removes it. The handler runs on the thread that calls
-// TerminateProcessesByName.
-void SetOrderlyShutdownHandler(std::function<void()> handler);
-
 // The executable of this process: full path and file name, from
 // /proc/self/exe.
 std::string OwnExecutablePath();
-
-// The same rectangle with Left <= Right and Top <= Bottom.
-Rect NormalizeRect(const Rect& rect);
-
-// Red, green and blue each replaced by 255 minus its value; the top byte of
-// the result is 0 (also for a system colour).
-ColorRef InvertColor(ColorRef color);
 
 }  // namespace morvelo

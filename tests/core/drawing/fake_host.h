@@ -54,7 +54,6 @@ class FakeHost : public DrawingHost {
   void OfferDriverDownload() override { ++download_offers; }
   void ScrollCanvasBy(int pixels) override { scrolled += pixels; }
   void ScrollCanvasLines(int n) override { scrolled_lines += n; }
-  ColorRef ResolveColor(ColorRef color) const override { return color < 0 ? window_color : color; }
 
   CanvasCursor cursor = CanvasCursor::Default;
   int focus_calls = 0;
@@ -79,7 +78,6 @@ class FakeHost : public DrawingHost {
   int download_offers = 0;
   int scrolled = 0;
   int scrolled_lines = 0;
-  ColorRef window_color = 0xFFFFFF;
 };
 
 // A tablet whose driver answers as the test says.

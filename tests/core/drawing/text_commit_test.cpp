@@ -4,6 +4,7 @@
 #include "core/drawing/tool_controller.h"
 #include "core/raster/bitmap32.h"
 #include "core/raster/text_rasterizer.h"
+#include "core/system/system_colors.h"
 #include "fake_host.h"
 
 namespace morvelo {
@@ -53,9 +54,10 @@ TEST_F(TextCommitTest, PressOpensThePanelInTheInverseCanvasColour) {
   EXPECT_TRUE(host.panel_reset);
   // A system colour is resolved before inverting.
   ASSERT_TRUE(canvas.SetupCanvas(60, 60, int32_t(0xFF000005)).ok());
-  host.window_color = 0x808080;
+  SetSystemColorProvider([](int index) { return index == 5 ? ColorRef(0x808080) : 0; });
   host.lines = {"kept"};
   ctl.PointerDown(MouseButton::Left, 20, 6);
+  SetSystemColorProvider({});
   EXPECT_EQ(host.font.Color, 0x7F7F7F);
   EXPECT_FALSE(host.panel_reset);
 }

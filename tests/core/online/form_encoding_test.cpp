@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/online/http_request.h"
-
 namespace morvelo {
 namespace {
 
@@ -42,44 +40,6 @@ TEST(ResponseText, TrimRemovesSpacesAndControlCharacters) {
   EXPECT_EQ(TrimBlanks(" \t-1 \r\n"), "-1");
   EXPECT_EQ(TrimBlanks("\x01\x1f"), "");
   EXPECT_EQ(TrimBlanks("a b"), "a b");
-}
-
-TEST(FormRequest, RequestLineAndHeaders) {
-  auto url = ParseHttpUrl("http://acct.example:8080/space1/login");
-  ASSERT_TRUE(url.ok());
-  EXPECT_EQ(FormRequestHead(*url, "www.vornel.example", 27),
-            "POST /space1/login HTTP/1.1\r\n"
-            "Host: acct.example:8080\r\n"
-            "Accept: */*\r\n"
-            "User-Agent: www.vornel.example\r\n"
-            "Content-Type: application/x-www-form-urlencoded\r\n"
-            "Content-Length: 27\r\n"
-            "Accept-Encoding: gzip, deflate\r\n"
-            "Connection: Keep-Alive\r\n"
-            "\r\n");
-}
-
-TEST(FormRequest, HostPortAndPathRules) {
-  struct Row {
-    const char* url;
-    const char* host_line;
-    const char* request_line;
-  } rows[] = {
-      {"http://h", "Host: h\r\n", "POST / HTTP/1.1\r\n"},
-      {"https://h:443/a?b=c", "Host: h\r\n", "POST /a?b=c HTTP/1.1\r\n"},
-      {"HTTPS://h:80?q", "Host: h\r\n", "POST /?q HTTP/1.1\r\n"},
-      {"http://h:8443/", "Host: h:8443\r\n", "POST / HTTP/1.1\r\n"},
-  };
-  for (const Row& row : rows) {
-    auto url = ParseHttpUrl(row.url);
-    ASSERT_TRUE(url.ok()) << row.url;
-    const std::string head = FormRequestHead(*url, "ua", 0);
-    EXPECT_EQ(head.rfind(row.request_line, 0), 0u) << row.url;
-    EXPECT_NE(head.find(row.host_line), std::string::npos) << row.url;
-  }
-  for (const char* bad :
-       {"ftp://h/", "http://", "http://h:0/", "http://h:99999/", "h/x", "http://h:x/"})
-    EXPECT_FALSE(ParseHttpUrl(bad).ok()) << bad;
 }
 
 }  // namespace

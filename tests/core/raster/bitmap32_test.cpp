@@ -91,16 +91,6 @@ TEST(Bitmap32, SetDimensionsKeepsContentOnlyWhenSizeIsUnchanged) {
   EXPECT_EQ(bmp.Height(), 7);
 }
 
-TEST(Bitmap32, PixelCheckedGivesOuterColorOutside) {
-  Bitmap32 bmp(2, 2);
-  bmp.SetOuterColor(0xFFABCDEFu);
-  bmp.SetPixelChecked(1, 1, kInk);
-  bmp.SetPixelChecked(2, 0, kInk);  // outside: skipped
-  EXPECT_EQ(bmp.PixelChecked(1, 1), kInk);
-  EXPECT_EQ(bmp.PixelChecked(-1, 0), 0xFFABCDEFu);
-  EXPECT_EQ(bmp.PixelChecked(0, 2), 0xFFABCDEFu);
-}
-
 TEST(Bitmap32, FillBlockClipsToTheBitmap) {
   struct Row {
     Rect rect;
@@ -271,15 +261,11 @@ TEST(Bitmap32, MoveTakesPixelsAndLeavesSourceEmpty) {
 
 // --- Transfers -----------------------------------------------------------------
 
-TEST(TransferTo, AbsentBitmapsAreErrors) {
+TEST(TransferTo, AnAbsentDestinationIsAnError) {
   Bitmap32 src(2, 2);
   Status to_nothing = src.TransferTo(nullptr, MakeRect(0, 0, 2, 2), MakeRect(0, 0, 2, 2));
   ASSERT_FALSE(to_nothing.ok());
   EXPECT_EQ(to_nothing.error().message, "Destination bitmap is nil");
-  Bitmap32 dest(2, 2);
-  Status from_nothing = TransferBitmap(nullptr, &dest, MakeRect(0, 0, 2, 2), MakeRect(0, 0, 2, 2));
-  ASSERT_FALSE(from_nothing.ok());
-  EXPECT_EQ(from_nothing.error().message, "Source bitmap is nil");
 }
 
 // One source pixel transferred onto one destination pixel, per draw mode.
@@ -431,8 +417,8 @@ TEST(TransferTo, NothingDrawnForEmptyOrOutsideRectangles) {
   }
   Bitmap32 empty;
   Bitmap32 dest(2, 2);
-  EXPECT_TRUE(empty.StretchTo(&dest, MakeRect(0, 0, 2, 2)).ok());
-  EXPECT_TRUE(src.StretchTo(&empty, MakeRect(0, 0, 2, 2)).ok());
+  EXPECT_TRUE(empty.TransferTo(&dest, MakeRect(0, 0, 2, 2), empty.BoundsRect()).ok());
+  EXPECT_TRUE(src.TransferTo(&empty, MakeRect(0, 0, 2, 2), src.BoundsRect()).ok());
 }
 
 TEST(TransferTo, WithinOneBitmapReadsTheOriginalPixels) {

@@ -4,9 +4,7 @@
 
 #include <climits>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -212,42 +210,7 @@ TEST(BmpRead, MalformedImagesAreRefused) {
         << row.name << ": " << status.error().message;
     EXPECT_EQ(bmp.Width(), 2) << row.name;
     EXPECT_EQ(PixelsOf(bmp), (std::vector<Color32>{0xFF123456u, 0xFF123456u})) << row.name;
-
-    std::istringstream in(std::string(row.file.begin(), row.file.end()));
-    EXPECT_FALSE(bmp.ReadImage(in).ok()) << row.name << " (stream)";
-    EXPECT_EQ(bmp.Width(), 2) << row.name;
   }
-}
-
-TEST(BmpStream, ReadsExactlyOneImageFromAStream) {
-  const Bitmap32 src = Sample3x2();
-  std::stringstream stream;
-  ASSERT_TRUE(src.WriteImage(stream).ok());
-  stream << "after";
-  Bitmap32 back;
-  ASSERT_TRUE(back.ReadImage(stream).ok());
-  EXPECT_EQ(PixelsOf(back), PixelsOf(src));
-  std::string rest;
-  stream >> rest;
-  EXPECT_EQ(rest, "after");
-}
-
-TEST(BmpFile, WriteAndReadBackThroughAFile) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "bmp_test";
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "picture.jpg").string();  // the extension is not looked at
-  const Bitmap32 src = Sample3x2();
-  ASSERT_TRUE(src.WriteImageFile(path).ok());
-  EXPECT_EQ(std::filesystem::file_size(path), 78u);
-  Bitmap32 back;
-  ASSERT_TRUE(back.ReadImageFile(path).ok());
-  EXPECT_EQ(PixelsOf(back), PixelsOf(src));
-
-  Status missing = back.ReadImageFile((dir / "missing.bmp").string());
-  ASSERT_FALSE(missing.ok());
-  EXPECT_NE(missing.error().message.find("missing.bmp"), std::string::npos);
-  EXPECT_FALSE(src.WriteImageFile((dir / "no-such-dir" / "x.bmp").string()).ok());
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

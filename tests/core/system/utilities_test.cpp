@@ -17,13 +17,6 @@ using testing::ScopedEnvironment;
 using testing::TempFolder;
 using testing::WriteTextFile;
 
-std::string Uppercase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 mode_t ModeOf(const std::string& path) {
   struct stat info {};
   EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
@@ -43,22 +36,6 @@ TEST(NormalizeRect, SwapsWhereNeeded) {
     EXPECT_EQ(NormalizeRect(row.in), row.out)
         << row.in.Left << "," << row.in.Top << "," << row.in.Right << "," << row.in.Bottom;
   }
-}
-
-TEST(InvertColor, ComplementsEachChannelAndClearsTheTopByte) {
-  struct Row {
-    ColorRef in;
-    ColorRef out;
-  };
-  const Row rows[] = {
-      {255, 0xFFFF00},                                // red → cyan
-      {0, 0xFFFFFF},                                  // black → white
-      {0xFFFFFF, 0},                                  // white → black
-      {0x123456, 0xEDCBA9},                           // each channel on its own
-      {1, 0xFFFFFE},                                  // black ink as stored
-      {static_cast<ColorRef>(0xFF00000F), 0xFFFFF0},  // a system colour: top byte dropped
-  };
-  for (const Row& row : rows) EXPECT_EQ(InvertColor(row.in), row.out) << std::hex << row.in;
 }
 
 TEST(Version, IsTheBuildsVersion) {
@@ -155,53 +132,6 @@ TEST_F(TempDirectoryTest, RefusesAFolderItCannotTrust) {
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(TempDirectory(), folder) << "the same fallback for the rest of the run";
   }
-}
-
-class TerminateProcesses : public ::testing::Test {
- protected:
-  void SetUp() override {
-    SetOrderlyShutdownHandler([this] { ++m_calls; });
-  }
-  void TearDown() override { SetOrderlyShutdownHandler({}); }
-
-  std::string OwnName() const {
-    std::string path = OwnExecutablePath();
-    return path.substr(path.find_last_of('/') + 1);
-  }
-
-  int m_calls = 0;
-};
-
-TEST_F(TerminateProcesses, OwnNameInAnyCaseEndsThisProgramInOrder) {
-  // The test executable is "test_core_system"; a Windows caller would pass
-  // "TEST_CORE_SYSTEM.EXE".
-  std::string mixed = OwnName();
-  for (std::size_t i = 0; i < mixed.size(); i += 2) mixed[i] = Uppercase(mixed.substr(i, 1))[0];
-  const std::string names[] = {
-      OwnName(),          Uppercase(OwnName()),          mixed,
-      OwnName() + ".exe", Uppercase(OwnName()) + ".EXE", OwnExecutablePath(),
-  };
-  for (const std::string& name : names) {
-    m_calls = 0;
-    EXPECT_TRUE(TerminateProcessesByName(name)) << name;
-    EXPECT_EQ(m_calls, 1) << name;
-  }
-}
-
-TEST_F(TerminateProcesses, OtherNamesTouchNothing) {
-  const std::string names[] = {
-      "",          "bash", "init",         "systemd", "MorveloUpdate.exe", OwnName() + "x",
-      "test_core", ".exe", "/" + OwnName()};
-  for (const std::string& name : names) {
-    EXPECT_FALSE(TerminateProcessesByName(name)) << name;
-  }
-  EXPECT_EQ(m_calls, 0);
-}
-
-TEST_F(TerminateProcesses, WithoutAHandlerNothingEnds) {
-  SetOrderlyShutdownHandler({});
-  EXPECT_FALSE(TerminateProcessesByName(OwnName()));
-  EXPECT_EQ(m_calls, 0);
 }
 
 }  // namespace
