@@ -31,7 +31,8 @@ QMenuBar { background: #fbfbfc; border-bottom: 1px solid #dcdfe4; }
 void InstallLookAndFonts(QApplication& app) {
   app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   app.setStyleSheet(QString::fromUtf8(kStyleSheet));
-  // Also maps the design's Windows face names to installed CJK fonts.
+  // Also maps the face names works and courseware ask for to installed CJK
+  // fonts.
   InstallQtTextRasterizer();
 }
 

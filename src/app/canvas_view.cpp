@@ -58,7 +58,7 @@ CanvasView::CanvasView(QWidget* parent) : QWidget(parent), m_rubber_band(new Rub
   setAttribute(Qt::WA_TabletTracking);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
-  // The design size, until a canvas replaces it. Only the 1 x 1 placeholder
+  // A starting size, until a canvas replaces it. Only the 1 x 1 placeholder
   // canvas is narrower than 2 pixels.
   setFixedSize(320, 240);
 }

@@ -26,7 +26,7 @@ class RubberBand : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 };
 
-// The canvas view `CanvasWidget`: shows the core's view (CanvasViewModel) at scale 1, one
+// The canvas view: shows the core's view model (CanvasViewModel) at scale 1, one
 // canvas pixel per device-independent pixel. It keeps one opaque image of the
 // whole canvas; the core composes only the rectangles it reports as changed
 // into that image, and Qt only blits it. Pointer events go to the core view in

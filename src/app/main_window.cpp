@@ -635,7 +635,7 @@ void MainWindow::SetAsWallpaper() {
                         QStringLiteral("org.freedesktop.portal.Wallpaper"),
                         QDBusConnection::sessionBus());
   if (!portal.isValid()) {
-    ShowFileError(path, MakeError("the desktop offers no wallpaper service"));
+    ShowFileError(path, MakeError(ErrorKind::Unavailable, "桌面没有提供设置墙纸的服务。"));
     return;
   }
   QVariantMap options;
@@ -644,7 +644,7 @@ void MainWindow::SetAsWallpaper() {
   const QDBusMessage reply = portal.call(QStringLiteral("SetWallpaperURI"), QString(),
                                          QUrl::fromLocalFile(path).toString(), options);
   if (reply.type() == QDBusMessage::ErrorMessage) {
-    ShowFileError(path, MakeError(reply.errorMessage().toStdString()));
+    ShowFileError(path, MakeError(ErrorKind::Unavailable, reply.errorMessage().toStdString()));
   }
 }
 

@@ -194,8 +194,8 @@ void NotificationWindow::paintEvent(QPaintEvent*) {
 NotificationStack::NotificationStack(QObject* parent) : QObject(parent) {}
 
 NotificationStack::~NotificationStack() {
-  const auto windows = m_notifications;
-  for (const QPointer<NotificationWindow>& window : windows) delete window.data();
+  const auto open = m_notifications;
+  for (const QPointer<NotificationWindow>& window : open) delete window.data();
 }
 
 void NotificationStack::ShowNotification() {
@@ -229,8 +229,8 @@ void NotificationStack::ShowNotification() {
 }
 
 void NotificationStack::CloseAll() {
-  const auto windows = m_notifications;
-  for (const QPointer<NotificationWindow>& window : windows) {
+  const auto open = m_notifications;
+  for (const QPointer<NotificationWindow>& window : open) {
     if (window) window->close();
   }
 }

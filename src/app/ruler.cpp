@@ -13,7 +13,7 @@ int TextHeight(const QFont& font) { return QFontMetrics(font).height(); }
 }  // namespace
 
 Ruler::Ruler(Direction direction, QWidget* parent) : QWidget(parent), m_direction(direction) {
-  setObjectName(direction == Direction::Top ? "RsRulerTop" : "RsRulerLeft");
+  setObjectName(direction == Direction::Top ? "topRuler" : "leftRuler");
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -119,7 +119,7 @@ void Ruler::paintEvent(QPaintEvent*) {
 void Ruler::resizeEvent(QResizeEvent*) { Repaint(); }
 
 RulerCorner::RulerCorner(QWidget* parent) : QWidget(parent) {
-  setObjectName("RsRulerCorner");
+  setObjectName("rulerCorner");
   setToolTip(QStringLiteral("pixel"));
 }
 

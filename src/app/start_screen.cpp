@@ -149,12 +149,14 @@ StartScreen::StartScreen(Links links, QWidget* parent)
   logo->setGeometry(488, 72, 32, 32);
   logo->setAlignment(Qt::AlignCenter);
 
-  m_label2 =
-      MakeLink("driverDownloadLink", QString::fromUtf8("Vornel手绘板驱动程序下载安装，单击这里。"), 265, 334);
-  m_label3 = MakeLink(
-      "tabletRegistryLink", QString::fromUtf8("Windows7以上操作系统，如果碰到写字时卡，请单击这里下载初始化。"),
-      265, 358);
-  for (auto [name, y] : {std::pair{"driverDownloadIcon", 332}, std::pair{"tabletRegistryIcon", 355}}) {
+  m_label2 = MakeLink("driverDownloadLink",
+                      QString::fromUtf8("Vornel手绘板驱动程序下载安装，单击这里。"), 265, 334);
+  m_label3 =
+      MakeLink("tabletRegistryLink",
+               QString::fromUtf8("Windows7以上操作系统，如果碰到写字时卡，请单击这里下载初始化。"),
+               265, 358);
+  for (auto [name, y] :
+       {std::pair{"driverDownloadIcon", 332}, std::pair{"tabletRegistryIcon", 355}}) {
     auto* icon = new QLabel(this);
     icon->setObjectName(name);
     icon->setPixmap(LinkIcon());
@@ -165,8 +167,8 @@ StartScreen::StartScreen(Links links, QWidget* parent)
     const char* name;
     QRect geometry;
     QString address;
-  } buttons[] = {{"SpeedButton1", QRect(38, 32, 143, 55), CompanySiteUrl()},
-                 {"SpeedButton2", QRect(186, 32, 101, 55), ProductSiteUrl()}};
+  } buttons[] = {{"companySiteButton", QRect(38, 32, 143, 55), CompanySiteUrl()},
+                 {"productSiteButton", QRect(186, 32, 101, 55), ProductSiteUrl()}};
   for (const auto& b : buttons) {
     auto* button = new QPushButton(this);
     button->setObjectName(b.name);

@@ -20,7 +20,7 @@ class StartScreen : public QWidget {
   struct Links {
     std::function<void()> on_close_request;  // before the fade, every close
     std::function<void()> driver_download;   // "毛笔字书写驱动下载"
-    std::function<void()> registry_init;     // "Windows7以上版本..."
+    std::function<void()> registry_init;     // the tablet registry download
   };
 
   explicit StartScreen(Links links, QWidget* parent = nullptr);

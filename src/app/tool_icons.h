@@ -6,7 +6,7 @@
 
 namespace morvelo::app {
 
-// The tool-bar picture of the button with this component name, drawn in code
+// The tool-bar picture of the button with this object name, drawn in code
 // at 24 x 24 device-independent pixels. Unknown names give an empty icon.
 QIcon ToolIcon(const QString& component_name);
 

@@ -32,7 +32,7 @@ constexpr const char* kUsage =
     "      [--grid ROWS,COLS,CELL,TCOLOR | --stele LAYOUT,SPACING,TCOLOR]\n"
     "                                 build a new canvas as a work file or picture\n"
     "  import COURSE.vnl [--page N] -o OUT   import a courseware page\n"
-    "TCOLOR is a decimal TColor (red in the low byte), as the settings file stores it.\n";
+    "TCOLOR is a decimal colour value (red in the low byte), as the settings file stores it.\n";
 
 constexpr int kOk = 0;
 constexpr int kBadInput = 1;

@@ -19,8 +19,8 @@ class QtTextRasterizer final : public TextRasterizer {
   static QFont ToQFont(const Font& font);
 };
 
-// Maps the Windows face names of the design ("宋体", "楷体_GB2312", ...) to
-// installed CJK faces. Safe to call more than once.
+// Maps the face names works and courseware ask for ("宋体", "楷体_GB2312",
+// ...) to installed CJK faces. Safe to call more than once.
 void InstallFontSubstitutions();
 
 // Installs the substitutions and a QtTextRasterizer as the process-wide text

@@ -168,7 +168,7 @@ void MainWindowFilesTest::newGridCanvasSavesAndReopens() {
   QCOMPARE(form.Canvas().Width(), 820);
   QCOMPARE(form.Canvas().Height(), 420);
   QCOMPARE(form.CanvasWidget()->width(), 820);
-  // The status shows the row-derived number first, as the original does.
+  // For the grid the status shows the row-derived number first.
   QCOMPARE(form.StatusBarWidget()->Panel(0).Text(), QString::fromUtf8("画布：420x820"));
   QCOMPARE(form.StatusBarWidget()->Panel(4).Text(), QString::fromUtf8("名称：米字练习"));
   QVERIFY(form.Button("mediumBrushTool")->isEnabled());

@@ -203,7 +203,7 @@ class OnlineLoginTest : public QObject {
     QCOMPARE(restarted.findChild<QLineEdit*>("passwordEdit")->text(), QString("secret"));
     QVERIFY(restarted.findChild<QCheckBox*>("rememberBox")->isChecked());
 
-    // A password left in clear by the original program moves into the keyring.
+    // A password found in clear in the settings moves into the keyring.
     QVERIFY(WriteSetting("pPasswd", "oldsecret").ok());
     {
       LoginDialog migrated;

@@ -20,7 +20,7 @@ namespace {
 Status WriteBytes(const std::string& path, const QByteArray& bytes) {
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-    return MakeError("无法写入 " + path);
+    return MakeError(ErrorKind::CannotWrite, "无法写入 " + path);
   return {};
 }
 
@@ -67,7 +67,7 @@ class OnlinePublishTest : public QObject {
     hooks.no_resave = [this] { return m_no_resave; };
     hooks.save_preview = [](const std::string& path) { return WriteBytes(path, "JPEG\r\n--x"); };
     hooks.save_work_file = [this](const std::string& path) -> Status {
-      if (m_no_resave != 0) return MakeError("此作品不允许另存。");
+      if (m_no_resave != 0) return MakeError(ErrorKind::NotAllowed, "此作品不允许另存。");
       return WriteBytes(path, QByteArray("VNLF\0\1", 6));
     };
     hooks.notify = [this](const QString& text) { m_notes << text; };

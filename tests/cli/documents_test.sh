@@ -64,7 +64,7 @@ expect 0 "$CLI" import course.vnl -o page1.png
 [ "$(size page1.png)" = 200x120 ] || fail "imported size"
 [ "$(pixel page1.png 5 5)" = "0,0,255" ] || fail "page colour 13 (blue): $(pixel page1.png 5 5)"
 [ "$(pixel page1.png 50 40)" = "$(pixel page1.png 21 21)" ] || fail "filled rectangle"
-# Colour index 0 is the table's black, TColor 1.
+# Colour index 0 is the table's black, colour value 1.
 [ "$(pixel page1.png 140 50)" = "1,0,0" ] || fail "pen stroke: $(pixel page1.png 140 50)"
 # The text command renders through the Qt text engine: dark ink over the blue.
 [ "$(convert page1.png -crop 80x20+110+78 -format '%[fx:int(255*minima.b)]' info: 2>/dev/null)" -lt 100 ] \

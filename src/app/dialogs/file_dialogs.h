@@ -22,11 +22,11 @@ using FileChooser = std::function<QString(QWidget* parent, const FileDialogReque
 // Replaces the chooser; an empty function restores Qt's dialog.
 void SetFileChooser(FileChooser chooser);
 
-// `actOpen`: "Vornel书法文件(*.vnlf)". Empty when cancelled.
+// Open: "Vornel书法文件(*.vnlf)". Empty when cancelled.
 QString ChooseWorkFileToOpen(QWidget* parent);
-// `actSaveHH_SF`: "Vornel书法绘画文件(*.vnlf)", default extension "vnlf".
+// Save: "Vornel书法绘画文件(*.vnlf)", default extension "vnlf".
 QString ChooseWorkFileToSave(QWidget* parent);
-// `actCopyScreen`: preset "未命名.bmp"; BMP, PNG and JPEG offered, and the
+// Export: preset "未命名.bmp"; BMP, PNG and JPEG offered, and the
 // picture is written in the format its extension names.
 QString ChooseExportFile(QWidget* parent);
 

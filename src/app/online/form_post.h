@@ -7,7 +7,7 @@
 //                   "正在登录，请稍后...", reply)) { ... }
 //
 // The call returns only when the response is complete or the request failed;
-// meanwhile the event loop keeps running, so windows repaint and input is
+// meanwhile the event loop keeps running, so the interface repaints and input is
 // handled. The main window wires the progress window once with
 // SetFormPostProgress.
 

@@ -125,8 +125,8 @@ void LoginDialog::LoadRememberedAccount() {
   m_user->setText(user);
   m_remember->setChecked(true);
 
-  // A settings file of the original program holds the password in clear: move
-  // it into the keyring and blank it in the file once the keyring has it.
+  // A password found in clear in the settings file moves into the keyring;
+  // the file's value is blanked once the keyring has it.
   const QString stored = QString::fromStdString(ReadSetting(keys::kStoredPassword, ""));
   QString password;
   if (!stored.isEmpty()) {

@@ -42,7 +42,8 @@ void PublishAction::Execute() {
   // older "dave.vnlf" from an earlier publish must not go out in its place.
   for (const auto& [save, path] : {std::pair{&m_hooks.save_preview, PreviewPath()},
                                    std::pair{&m_hooks.save_work_file, WorkPath()}}) {
-    const Status status = *save ? (*save)(path) : Status(MakeError("无法保存 " + path));
+    const Status status =
+        *save ? (*save)(path) : Status(MakeError(ErrorKind::CannotWrite, "无法保存 " + path));
     if (!status.ok()) {
       ShowMessage(m_main_window, QString::fromStdString(status.error().message), QMessageBox::Ok,
                   QMessageBox::Warning);

@@ -1,6 +1,6 @@
 #pragma once
 
-// PublishAction: "发布我的原创" (`__actPostSFHH`) and the upload address held
+// PublishAction: "发布我的原创" and the upload address held
 // between publishes (`PublishAddress`).
 //
 //   PublishAction publish(main_window, hooks, TempDirectory());
@@ -29,7 +29,7 @@ namespace morvelo::app {
 // What the publish needs from the main window.
 struct PublishHooks {
   std::function<QString()> work_name;      // the current work name (UTF-8)
-  std::function<void()> ensure_work_name;  // actMyFileName, run when the name is empty
+  std::function<void()> ensure_work_name;  // the rename command, run when the name is empty
   std::function<uint8_t()> no_resave;      // the work header's NoResave byte
   std::function<Status(const std::string& path)> save_preview;    // SaveCanvasJpeg
   std::function<Status(const std::string& path)> save_work_file;  // SaveWorkFile

@@ -1,7 +1,7 @@
 #pragma once
 
-// Windows7e1: "Windows7以上版本Vornel手绘板注册表初使化". Downloads
-// "wintabInit.reg" from the download service into the private temporary
+// The tablet registry download of the help menu and the start screen:
+// downloads "wintabInit.reg" from the download service into the private temporary
 // folder and hands the file to the desktop to open. Every failure is silent.
 //
 //   auto* download = new TabletRegistryDownload(main_window, TempDirectory());

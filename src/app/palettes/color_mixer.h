@@ -65,7 +65,7 @@ class ColorMixer : public PaletteWindow {
   ColorRef m_base = 0;
 };
 
-// `actColorPadExecute`: frees any earlier mixer of `main_window`, then shows a
+// The colour mixer command: frees any earlier mixer of `main_window`, then shows a
 // new one inside `scroll_box` at its top-right corner (top 10, 20 pixels in
 // from the right).
 ColorMixer* OpenColorMixer(QWidget* main_window, QWidget* scroll_box, ColorRef current,

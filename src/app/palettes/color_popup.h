@@ -68,7 +68,7 @@ struct ColorPopupLinks {
   std::function<void(int color_index)> color_index;  // SetColorIndex, called queued
 };
 
-// `tB_ColorMoreExecute`: brings an open popup to the front, or opens a new
+// The colour popup command: brings an open popup to the front, or opens a new
 // one over `button` (or where "CBPF_l"/"CBPF_t" say). Returns the popup, or
 // null when a position setting is not a number (then `error` holds the
 // conversion message).

@@ -13,7 +13,7 @@ namespace morvelo::app {
 
 namespace {
 
-// Sample of each fill style, top to bottom: the dialog's design order.
+// Sample of each fill style, top to bottom: the dialog's fixed order.
 constexpr int kSampleTops[8] = {5, 35, 66, 97, 128, 159, 190, 221};
 
 }  // namespace

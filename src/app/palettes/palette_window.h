@@ -12,7 +12,7 @@ namespace morvelo::app {
 // child widget, not a top-level window): a caption strip with a close box
 // above a client area of a fixed size. Closing it destroys it, so every
 // opening builds a fresh one. Without a parent it is a top-level tool window
-// with the platform's own caption instead.
+// with the window manager's own caption instead.
 class PaletteWindow : public QFrame {
   Q_OBJECT
 
@@ -22,7 +22,7 @@ class PaletteWindow : public QFrame {
   PaletteWindow(QWidget* parent, const QString& object_name, const QString& caption,
                 QSize client_size);
 
-  // The area below the caption; controls go here at the design coordinates.
+  // The area below the caption; controls go here at fixed coordinates.
   QWidget* ClientArea() const { return m_client; }
 
   // Places the window so that its top-left corner is `point` in the

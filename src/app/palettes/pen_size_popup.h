@@ -49,7 +49,7 @@ struct PenSizePopupLinks {
   std::function<void(bool)> enable_tablet;
 };
 
-// `tB_SizeMoreExecute`: brings an open popup to the front, or opens a new one
+// The pen-size command: brings an open popup to the front, or opens a new one
 // with its right edge on `button`'s right edge (or where "LSBPF_l"/"LSBPF_t"
 // say). Null when a position setting is not a number (`error` says why).
 PenSizePopup* OpenPenSizePopup(QWidget* main_window, QAbstractButton* button,

@@ -51,7 +51,7 @@ class ShapeChooser : public PaletteWindow {
   QPushButton* m_brush_style;
 };
 
-// `actShape_1Click`: runs `commit_pending`, then opens the chooser at
+// The shape chooser command: runs `commit_pending`, then opens the chooser at
 // `button`'s corner unless it is open already (then returns null).
 ShapeChooser* OpenShapeChooser(QWidget* main_window, QWidget* button,
                                const std::function<void()>& commit_pending,

@@ -35,7 +35,7 @@ bool DefaultChooseFont(QFont& font, QWidget* parent) {
 
 TextPanel::TextPanel(QWidget* canvas_view, Links links)
     : QFrame(canvas_view), m_links(std::move(links)) {
-  setObjectName("pInputMemo");
+  setObjectName("textPanel");
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   m_memo = new QPlainTextEdit(this);
   m_memo->setObjectName("editor");

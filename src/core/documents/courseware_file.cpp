@@ -45,7 +45,8 @@ class PageReader {
 
 Result<std::vector<uint8_t>> UnpackBlock(std::span<const uint8_t> packed) {
   auto unpacked = DecompressBytes(packed, kMaxCoursewareBlockBytes);
-  if (!unpacked.ok()) return MakeError("课件文件已损坏：" + unpacked.error().message);
+  if (!unpacked.ok())
+    return MakeError(unpacked.error().kind, "课件文件已损坏：" + unpacked.error().message);
   return unpacked;
 }
 
@@ -173,7 +174,7 @@ Result<int> CoursewareFile::LoadFromStream(std::vector<uint8_t>&& data) {
   reader.ReadFixed(Header);
   if (FormatVersion() < kMinCoursewareVersion) {
     FileData.clear();
-    return MakeError(kCoursewareTooOldMessage);
+    return MakeError(ErrorKind::TooOld, kCoursewareTooOldMessage);
   }
   Pages.resize(PageCount());
   for (CoursewarePage& page : Pages) reader.ReadFixed(page.Record);

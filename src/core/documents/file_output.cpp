@@ -14,7 +14,7 @@ namespace morvelo {
 namespace {
 
 Error WriteError(const std::string& path, int error) {
-  return MakeError("无法写入文件 " + path + "：" + std::strerror(error));
+  return MakeError(ErrorKind::CannotWrite, "无法写入文件 " + path + "：" + std::strerror(error));
 }
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes) {
@@ -61,15 +61,16 @@ Status ReplaceFileContents(const std::string& path, std::span<const uint8_t> byt
 
 Result<std::vector<uint8_t>> ReadFileBytes(const std::string& path, size_t limit) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return MakeError("无法打开文件 " + path + "：" + std::strerror(errno));
+  if (fd < 0)
+    return MakeError(ErrorKind::CannotRead, "无法打开文件 " + path + "：" + std::strerror(errno));
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    return MakeError("无法读取文件 " + path);
+    return MakeError(ErrorKind::CannotRead, "无法读取文件 " + path);
   }
   if (size_t(info.st_size) > limit) {
     ::close(fd);
-    return MakeError("文件太大，无法打开：" + path);
+    return MakeError(ErrorKind::TooLarge, "文件太大，无法打开：" + path);
   }
   std::vector<uint8_t> bytes(size_t(info.st_size));
   size_t done = 0;
@@ -78,7 +79,7 @@ Result<std::vector<uint8_t>> ReadFileBytes(const std::string& path, size_t limit
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
-      return MakeError("无法读取文件 " + path + "：" + std::strerror(errno));
+      return MakeError(ErrorKind::CannotRead, "无法读取文件 " + path + "：" + std::strerror(errno));
     }
     if (n == 0) break;
     done += size_t(n);

@@ -108,26 +108,27 @@ PictureFormat PictureFormatForPath(const std::string& path) {
 }
 
 Result<std::vector<uint8_t>> EncodeJpeg(const Bitmap32& picture, int quality) {
-  if (picture.Empty()) return MakeError("无法写入空白图像。");
+  if (picture.Empty()) return MakeError(ErrorKind::InvalidArgument, "无法写入空白图像。");
   unsigned char* data = nullptr;
   unsigned long size = 0;
   const bool ok = CompressJpeg(picture, quality, &data, &size);
   std::vector<uint8_t> bytes;
   if (ok) bytes.assign(data, data + size);
   std::free(data);
-  if (!ok) return MakeError("无法生成 JPEG 图像。");
+  if (!ok) return MakeError(ErrorKind::OutOfMemory, "无法生成 JPEG 图像。");
   return bytes;
 }
 
 Result<std::vector<uint8_t>> EncodePng(const Bitmap32& picture) {
-  if (picture.Empty()) return MakeError("无法写入空白图像。");
+  if (picture.Empty()) return MakeError(ErrorKind::InvalidArgument, "无法写入空白图像。");
   bool opaque = true;
   for (int y = 0; y < picture.Height() && opaque; ++y) {
     const Color32* row = picture.ScanLine(y);
     opaque = std::all_of(row, row + picture.Width(), [](Color32 c) { return c >> 24 == 255; });
   }
   PngBuffer buffer;
-  if (!CompressPng(picture, opaque, &buffer)) return MakeError("无法生成 PNG 图像。");
+  if (!CompressPng(picture, opaque, &buffer))
+    return MakeError(ErrorKind::OutOfMemory, "无法生成 PNG 图像。");
   return std::move(buffer.bytes);
 }
 
@@ -156,7 +157,7 @@ Status SaveCanvasJpeg(const Bitmap32& picture, const std::string& path) {
 }
 
 Result<std::string> ImageExtensionForStream(std::span<const uint8_t> stream) {
-  if (stream.size() < 2) return MakeError("图像数据不完整。");
+  if (stream.size() < 2) return MakeError(ErrorKind::Damaged, "图像数据不完整。");
   const unsigned key = unsigned(stream[0]) << 8 | stream[1];
   switch (key) {
     case 0x424D:
@@ -188,7 +189,7 @@ Result<std::string> TempNameForImageStream(std::span<const uint8_t> stream,
                                            const std::string& directory) {
   auto extension = ImageExtensionForStream(stream);
   MORVELO_TRY(extension);
-  // A version-4 (random) identifier in the platform's braced text form.
+  // A version-4 (random) identifier in its usual braced text form.
   static thread_local std::mt19937_64 random{std::random_device{}()};
   uint8_t id[16];
   for (int i = 0; i < 16; i += 8) {

@@ -22,8 +22,8 @@ Result<NewCanvasResult> BuildNewCanvas(const NewCanvasOptions& options, CanvasMo
   h.GridColumns = uint16_t(options.GridColumns);
   h.GridCellSize = uint16_t(options.GridCellSize);
   h.GridColor = options.GridColor;
-  // The whole field is cleared: the original kept the old name's tail after
-  // a shorter new name.
+  // The whole field is cleared, so no tail of an older, longer name stays
+  // behind a shorter new one.
   h.SetWorkNameUtf8(options.Name);
   h.FormatMark = 0;
   result.Name = options.Name;

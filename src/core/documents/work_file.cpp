@@ -12,7 +12,9 @@
 namespace morvelo {
 namespace {
 
-Error DamagedWork(const std::string& why) { return MakeError("作品文件已损坏：" + why); }
+Error DamagedWork(const std::string& why) {
+  return MakeError(ErrorKind::Damaged, "作品文件已损坏：" + why);
+}
 
 std::string SizeText(long long first, long long second) {
   return "画布：" + std::to_string(first) + "x" + std::to_string(second);
@@ -75,7 +77,8 @@ Result<CanvasPlan> PlanCanvas(const WorkFileHeader& header) {
     plan.SizeText = SizeText(width, height);
   }
   if (width < 0 || height < 0) {
-    return MakeError("画布大小无效：" + std::to_string(width) + "x" + std::to_string(height));
+    return MakeError(ErrorKind::Damaged,
+                     "画布大小无效：" + std::to_string(width) + "x" + std::to_string(height));
   }
   auto size = CheckCanvasSize(int(std::min<long long>(width, kMaxCanvasSide + 1)),
                               int(std::min<long long>(height, kMaxCanvasSide + 1)));
@@ -114,7 +117,7 @@ Result<std::vector<uint8_t>> PackWorkFile(const WorkFileHeader& current, std::st
 
 Status SaveWorkFile(const std::string& path, const WorkFileHeader& current,
                     std::string_view name_utf8, ColorRef canvas_color, const Bitmap32& picture) {
-  if (current.NoResave != 0) return MakeError("这个作品不允许再次保存。");
+  if (current.NoResave != 0) return MakeError(ErrorKind::NotAllowed, "这个作品不允许再次保存。");
   auto bytes = PackWorkFile(current, name_utf8, canvas_color, picture);
   MORVELO_TRY(bytes);
   return ReplaceFileContents(path, *bytes);

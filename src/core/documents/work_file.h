@@ -39,7 +39,7 @@ struct CanvasPlan {
   // kBackgroundPlain, kBackgroundGrid or kBackgroundStele.
   uint8_t BackgroundMode = kBackgroundPlain;
   // "画布：" + width + "x" + height; for the grid the row-derived number comes
-  // first, as the original program shows it.
+  // first.
   std::string SizeText;
 };
 

@@ -46,10 +46,13 @@ struct DecompressorDeleter {
 using CompressorPtr = std::unique_ptr<libdeflate_compressor, CompressorDeleter>;
 using DecompressorPtr = std::unique_ptr<libdeflate_decompressor, DecompressorDeleter>;
 
-Error CompressError() { return MakeError("数据无法压缩。"); }
-Error DamagedError() { return MakeError("数据已损坏（不是有效的 zlib 数据流）。"); }
+Error CompressError() { return MakeError(ErrorKind::OutOfMemory, "数据无法压缩。"); }
+Error DamagedError() {
+  return MakeError(ErrorKind::Damaged, "数据已损坏（不是有效的 zlib 数据流）。");
+}
 Error TooLargeError(size_t limit) {
-  return MakeError("数据解压后超过 " + std::to_string(limit >> 20) + " MB，已拒绝。");
+  return MakeError(ErrorKind::TooLarge,
+                   "数据解压后超过 " + std::to_string(limit >> 20) + " MB，已拒绝。");
 }
 
 // One independently packed piece of the input, ready to be joined.
@@ -191,7 +194,7 @@ Result<std::vector<uint8_t>> CompressParallel(std::span<const uint8_t> data, siz
 Result<std::vector<uint8_t>> InflateWithZlib(std::span<const uint8_t> packed, size_t limit,
                                              bool stop_at_limit = false) {
   z_stream s{};
-  if (inflateInit(&s) != Z_OK) return MakeError("解压时内存不足。");
+  if (inflateInit(&s) != Z_OK) return MakeError(ErrorKind::OutOfMemory, "解压时内存不足。");
   std::vector<uint8_t> out;
   size_t produced = 0;
   size_t capacity = std::min(limit, std::max<size_t>(packed.size() * 4, size_t(1) << 16));
@@ -368,9 +371,9 @@ Status DecompressExactInto(std::span<const uint8_t> packed, std::span<uint8_t> h
   if (DecompressPieces(packed, head, tail)) return {};
   // Any other stream: one pass into a buffer that is not cleared first.
   DecompressorPtr decompressor(libdeflate_alloc_decompressor());
-  if (!decompressor) return MakeError("解压时内存不足。");
+  if (!decompressor) return MakeError(ErrorKind::OutOfMemory, "解压时内存不足。");
   std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[std::max<size_t>(total, 1)]);
-  if (!out) return MakeError("解压时内存不足。");
+  if (!out) return MakeError(ErrorKind::OutOfMemory, "解压时内存不足。");
   size_t in_used = 0;
   const libdeflate_result r = libdeflate_zlib_decompress_ex(
       decompressor.get(), packed.data(), packed.size(), out.get(), total, &in_used, nullptr);

@@ -19,8 +19,8 @@ Status CanvasModel::SetupCanvas(int width, int height, ColorRef color) {
     Build(size->Width, size->Height, color);
   } catch (const std::bad_alloc&) {
     Build(1, 1, color);
-    return MakeError("内存不足，无法建立 " + std::to_string(size->Width) + " × " +
-                     std::to_string(size->Height) + " 的画布");
+    return MakeError(ErrorKind::OutOfMemory, "内存不足，无法建立 " + std::to_string(size->Width) +
+                                                 " × " + std::to_string(size->Height) + " 的画布");
   }
   return {};
 }

@@ -13,8 +13,7 @@ int32_t SprayRandom::Random(int32_t k) {
 
 int SprayRadius(int n) {
   // 0.65 is not representable; the stored value lies a little below it, so
-  // a product like 6.5 rounds down. nearbyint keeps half-to-even like the
-  // original rounding.
+  // a product like 6.5 rounds down. nearbyint rounds the rest half to even.
   const long double kFactor = 0.65L - 1e-18L;
   return int(std::nearbyint(static_cast<long double>(n) * kFactor));
 }

@@ -257,7 +257,7 @@ ShapeFigure MakeShapeFigure(int kind, int width, int height, int pen_width) {
       f.Parts = {Poly({P{L, T}, P{R, T}, P{R, T + h4}, P{L + w4, T + h4}, P{L + w4, B}, P{L, B}})};
       break;
     case LibraryShapeKind::LBarUpRight:
-      // The upright is h4 wide, not w4: stored shapes have always looked so.
+      // The upright is h4 wide, not w4: that is this shape's outline.
       f.Parts = {Poly({P{L, T}, P{R, T}, P{R, B}, P{R - h4, B}, P{R - h4, T + h4}, P{L, T + h4}})};
       break;
     case LibraryShapeKind::LBarLeft:

@@ -90,7 +90,8 @@ ColorRef GradientBandColor(ColorRef start, ColorRef end, int band) {
 
 Status PaintLibraryShape(DeviceCanvas& dc, const Rect& bounds, const ShapeStyle& style) {
   if (style.Kind < 0 || style.Kind >= kLibraryShapeCount)
-    return MakeError("Unknown shape kind " + std::to_string(style.Kind) + ".");
+    return MakeError(ErrorKind::InvalidArgument,
+                     "未知的图形种类 " + std::to_string(style.Kind) + "。");
   if (bounds.IsEmpty()) return {};
 
   const int width = bounds.Width();

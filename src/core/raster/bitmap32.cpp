@@ -184,7 +184,7 @@ void Bitmap32::PenLineTo(int x, int y) {
 namespace {
 
 Status Transfer(const Bitmap32* source, Bitmap32* dest, Rect dest_rect, Rect src_rect) {
-  if (dest == nullptr) return MakeError("Destination bitmap is nil");
+  if (dest == nullptr) return MakeError(ErrorKind::InvalidArgument, "没有目标图像，无法传送。");
   if (src_rect.IsEmpty() || dest_rect.IsEmpty()) return {};
 
   // Cut the source rectangle to the source and the destination rectangle
@@ -322,7 +322,7 @@ Status Bitmap32::ReadImage(std::span<const uint8_t> data) {
     m_width = image->width;
     m_height = image->height;
   } catch (const std::bad_alloc&) {
-    return MakeError("Not enough memory for the image");
+    return MakeError(ErrorKind::OutOfMemory, "内存不足，无法读入图像。");
   }
   NotifyChanged();
   return {};

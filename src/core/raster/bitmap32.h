@@ -133,7 +133,7 @@ class Bitmap32 {
   // dest_rect with it (left/top edges moved in by the excess times the scale
   // rounded up, right/bottom edges rounded down); dest_rect is then cut to the
   // destination. Reports the drawn rectangle changed on `dest`. Fails only for
-  // a null `dest` ("Destination bitmap is nil"), leaving everything unchanged.
+  // a null `dest` (ErrorKind::InvalidArgument), leaving everything unchanged.
   // `dest` may be this bitmap.
   Status TransferTo(Bitmap32* dest, Rect dest_rect, Rect src_rect) const;
 
@@ -170,7 +170,7 @@ class Bitmap32 {
 
   // --- BMP images --------------------------------------------------------------
 
-  // This bitmap as a 32-bit Windows BMP: the 14-byte file header ("BM", total
+  // This bitmap as a 32-bit BMP: the 14-byte file header ("BM", total
   // size 54 + w*h*4, pixel offset 54), the 40-byte information header with the
   // negative height (rows top first), 1 plane, 32 bits, no compression, image
   // size w*h*4, and the pixels as blue, green, red, alpha with no padding.

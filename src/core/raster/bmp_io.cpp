@@ -26,7 +26,7 @@ void WriteU32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
 
-Error Truncated() { return MakeError("The BMP image is truncated"); }
+Error Truncated() { return MakeError(ErrorKind::Damaged, "BMP 图像不完整。"); }
 
 // Where everything of one image lies, from its headers.
 struct BmpLayout {
@@ -42,7 +42,8 @@ struct BmpLayout {
 };
 
 Result<BmpLayout> ParseLayout(std::span<const uint8_t> data) {
-  if (data.size() < 2 || data[0] != 'B' || data[1] != 'M') return MakeError("Not a BMP image");
+  if (data.size() < 2 || data[0] != 'B' || data[1] != 'M')
+    return MakeError(ErrorKind::Unsupported, "不是 BMP 图像。");
   if (data.size() < kBmpHeaderSize) return Truncated();
   const uint8_t* p = data.data();
   const uint32_t pixel_offset = ReadU32(p + 10);
@@ -57,18 +58,21 @@ Result<BmpLayout> ParseLayout(std::span<const uint8_t> data) {
   // Headers shorter than 40 bytes are the old OS/2 form, whose fields lie
   // elsewhere; longer ones (V4, V5) start with the same 40 bytes.
   if (info_size < kInfoHeaderSize) {
-    return MakeError("Unsupported BMP image: header of " + std::to_string(info_size) + " bytes");
+    return MakeError(ErrorKind::Unsupported,
+                     "不支持的 BMP 图像：信息头长 " + std::to_string(info_size) + " 字节。");
   }
   if (planes != 1) {
-    return MakeError("Unsupported BMP image: " + std::to_string(planes) + " colour planes");
+    return MakeError(ErrorKind::Unsupported,
+                     "不支持的 BMP 图像：" + std::to_string(planes) + " 个色彩平面。");
   }
   const bool indexed = bits == 1 || bits == 4 || bits == 8;
   if (compression != kCompressionNone || !(indexed || bits == 24 || bits == 32)) {
-    return MakeError("Unsupported BMP image: " + std::to_string(bits) +
-                     " bits per pixel, compression " + std::to_string(compression));
+    return MakeError(ErrorKind::Unsupported, "不支持的 BMP 图像：每像素 " + std::to_string(bits) +
+                                                 " 位，压缩方式 " + std::to_string(compression) +
+                                                 "。");
   }
   if (width < 0 || height == std::numeric_limits<int32_t>::min()) {
-    return MakeError("Invalid BMP image size");
+    return MakeError(ErrorKind::Damaged, "BMP 图像的尺寸无效。");
   }
   BmpLayout layout;
   layout.width = width;
@@ -77,8 +81,8 @@ Result<BmpLayout> ParseLayout(std::span<const uint8_t> data) {
   layout.bits = bits;
   if (layout.width > kMaxImageDimension || layout.height > kMaxImageDimension ||
       int64_t{layout.width} * layout.height > kMaxImagePixels) {
-    return MakeError("The BMP image is too large (" + std::to_string(layout.width) + " x " +
-                     std::to_string(layout.height) + ")");
+    return MakeError(ErrorKind::TooLarge, "BMP 图像太大（" + std::to_string(layout.width) + " × " +
+                                              std::to_string(layout.height) + "）。");
   }
   layout.palette_offset = kFileHeaderSize + size_t{info_size};
   if (indexed) {

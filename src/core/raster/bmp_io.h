@@ -1,6 +1,6 @@
 #pragma once
 
-// Windows BMP images in memory: the 32-bit layout that work files and exported
+// BMP images in memory: the 32-bit layout that work files and exported
 // pictures use, and a reader for that layout and the common other forms.
 
 #include <cstddef>

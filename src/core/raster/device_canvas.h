@@ -10,7 +10,7 @@ namespace morvelo {
 
 class Bitmap32;
 
-// Pen styles. The dashed styles of a one-pixel pen repeat the platform's
+// Pen styles. The dashed styles of a one-pixel pen repeat fixed
 // cosmetic patterns along the line (dash 18 on, 6 off; dot 3 on, 3 off;
 // dash-dot 9, 6, 3, 6; dash-dot-dot 9, 3, 3, 3, 3, 3 pixels). Wider dashed
 // pens and geometric pens use the geometric proportions in pen widths
@@ -44,12 +44,8 @@ enum class BrushStyle {
   DiagonalCross
 };
 
-// The style word of a pen made by ExtCreatePen on the original platform:
-// geometric, dashed, flat ends, round joins.
-inline constexpr unsigned kGeometricDashPenStyle = 0x10201;
-
-// A pen as ExtCreatePen makes it: a geometric pen with its own dash style and
-// end caps. Select it with Pen::UseGeometricPen.
+// A geometric pen: a pen with its own dash style and end caps. Select it with
+// Pen::UseGeometricPen.
 struct GeometricPen {
   ColorRef Color = 0;
   int Width = 1;
@@ -58,8 +54,8 @@ struct GeometricPen {
 };
 
 // The canvas pen. Width 0 counts as 1. Changing colour, width or style after
-// UseGeometricPen drops the geometric pen's end caps (as rebuilding a platform
-// pen from its properties would); the mode belongs to the canvas and stays.
+// UseGeometricPen drops the geometric pen's end caps (the pen is rebuilt from
+// its properties); the mode belongs to the canvas and stays.
 class Pen {
  public:
   ColorRef Color() const { return m_color; }
@@ -98,8 +94,7 @@ class Brush {
   BrushStyle m_style = BrushStyle::Solid;
 };
 
-// The pen-and-brush drawing surface bound to a bitmap's pixels, with the
-// conventions of the original platform's graphics interface. Owned by its
+// The pen-and-brush drawing surface bound to a bitmap's pixels. Owned by its
 // bitmap (Bitmap32::Canvas()); its pen, brush, pen position and clip
 // region persist between calls.
 //
@@ -159,9 +154,8 @@ class DeviceCanvas {
   void Pie(const Rect& rect, Point start, Point end);
   // The part of that ellipse cut off by the chord between the two rays.
   void Chord(const Rect& rect, Point start, Point end);
-  // Fills the rectangle with the brush; no outline. Like the platform's
-  // rectangle and region fills, these always copy: the pen mode does not
-  // apply.
+  // Fills the rectangle with the brush; no outline. The rectangle and region
+  // fills always copy: the pen mode does not apply.
   void FillRect(const Rect& rect);
   // Fills `region` with the brush, copying; no outline.
   void FillRegion(const Region& region);

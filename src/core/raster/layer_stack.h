@@ -48,8 +48,9 @@ inline constexpr ShiftState kRightButtonHeld = 16;
 inline constexpr ShiftState kMiddleButtonHeld = 32;
 inline constexpr ShiftState kDoubleClick = 64;
 
-// Cursor identities, with the numbers of the platform's standard cursors; the
-// program's own cursors are other numbers chosen by the application.
+// Cursor identities: 0 and the negative numbers below are the standard
+// cursors; the program's own cursors are other numbers chosen by the
+// application.
 using CursorId = int;
 inline constexpr CursorId kCursorDefault = 0;
 inline constexpr CursorId kCursorSizeNESW = -6;

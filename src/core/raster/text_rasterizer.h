@@ -10,8 +10,8 @@
 
 namespace morvelo {
 
-// Character sets a font may ask for (the platform's numbering, kept because
-// work files and courseware store it).
+// Character sets a font may ask for, numbered as work files and courseware
+// store them.
 inline constexpr uint8_t kDefaultCharset = 1;
 inline constexpr uint8_t kGB2312Charset = 134;
 

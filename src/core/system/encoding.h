@@ -29,17 +29,16 @@ std::size_t GbkCharLength(std::string_view text);
 // Sets the first `size` bytes of `buffer` to 0, then copies the leading bytes
 // of the GBK text `gbk`: at most `size`, and only whole characters. A
 // two-byte character that would not fit entirely is left out, since half a
-// character is corrupted data for every reader (the original program cut it;
-// we fix that). Returns the number of bytes copied. No terminating zero is
-// promised when the text fills the field.
+// character is corrupted data for every reader. Returns the number of bytes copied. No terminating
+// zero is promised when the text fills the field.
 std::size_t CopyTextToFixedBuffer(std::string_view gbk, void* buffer, std::size_t size);
 
 // Utf8ToGbk, then CopyTextToFixedBuffer.
 std::size_t CopyUtf8ToFixedGbkField(std::string_view utf8, void* buffer, std::size_t size);
 
 // Reads a fixed GBK field back: the bytes up to the first zero (or all `size`
-// bytes), without a trailing incomplete character (files of the original
-// program may end a full field in half a character), decoded to UTF-8.
+// bytes), without a trailing incomplete character (a full field may end in
+// half a character), decoded to UTF-8.
 std::string FixedGbkFieldToUtf8(const void* buffer, std::size_t size);
 
 }  // namespace morvelo

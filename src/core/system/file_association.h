@@ -32,9 +32,9 @@ FileAssociationPaths GetFileAssociationPaths();
 // created as needed. With NotifyDesktop::Yes, `update-mime-database` and
 // `update-desktop-database` are then run on those folders when they are
 // installed (no shell; their failures are ignored; we wait for them at most
-// two seconds). Fails with "Unable to write to <path>" (or "Unable to create
-// folder <path>") for the first file that cannot be written; a file written
-// before it stays.
+// two seconds). Fails with ErrorKind::CannotWrite, "无法写入 <path>" (or
+// "无法创建文件夹 <path>"), for the first file that cannot be written; a
+// file written before it stays.
 Status RegisterFileAssociation(std::string_view executable_path, NotifyDesktop notify);
 
 // `path` as one quoted argument of a desktop entry's Exec key, already escaped

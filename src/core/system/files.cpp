@@ -11,7 +11,9 @@
 namespace morvelo {
 namespace {
 
-Error UnableToWrite(const std::string& path) { return MakeError("Unable to write to " + path); }
+Error UnableToWrite(const std::string& path) {
+  return MakeError(ErrorKind::CannotWrite, "无法写入 " + path);
+}
 
 bool WriteAll(int fd, std::string_view content) {
   while (!content.empty()) {
@@ -35,7 +37,7 @@ std::string ParentOf(const std::string& path) {
 }  // namespace
 
 Status MakeDirectories(const std::string& path, mode_t mode) {
-  if (path.empty()) return MakeError("Unable to create folder " + path);
+  if (path.empty()) return MakeError(ErrorKind::CannotWrite, "无法创建文件夹 " + path);
   // Walk down from the root, creating what is missing; a component that
   // exists but is no folder makes mkdir below it fail with ENOTDIR.
   std::size_t pos = 0;
@@ -44,10 +46,10 @@ Status MakeDirectories(const std::string& path, mode_t mode) {
     std::string prefix = path.substr(0, pos);
     if (prefix.empty() || prefix == "/") continue;
     if (::mkdir(prefix.c_str(), mode) == 0) continue;
-    if (errno != EEXIST) return MakeError("Unable to create folder " + path);
+    if (errno != EEXIST) return MakeError(ErrorKind::CannotWrite, "无法创建文件夹 " + path);
     struct stat info {};
     if (::stat(prefix.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-      return MakeError("Unable to create folder " + path);
+      return MakeError(ErrorKind::CannotWrite, "无法创建文件夹 " + path);
   }
   return {};
 }

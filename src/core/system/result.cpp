@@ -2,6 +2,6 @@
 
 namespace morvelo {
 
-Error MakeError(std::string message) { return Error{std::move(message)}; }
+Error MakeError(ErrorKind kind, std::string message) { return Error{kind, std::move(message)}; }
 
 }  // namespace morvelo

@@ -7,14 +7,32 @@
 
 namespace morvelo {
 
-// A failure the user can read. Core operations that can fail return one inside
-// a Result; the application turns it into a message box at the edge.
+// What went wrong, independent of the wording: callers decide by the kind,
+// and a user interface in another language can choose its own text by it.
+enum class ErrorKind {
+  InvalidArgument,  // the caller passed something unusable (no destination, an unknown shape)
+  InvalidNumber,    // a text that must be a decimal integer is not one
+  OutOfMemory,      // the memory for the result could not be had
+  CannotRead,       // a file could not be opened or read
+  CannotWrite,      // a file or folder could not be created or written
+  Damaged,          // the data is cut short or inconsistent
+  Unsupported,      // a form of the data this program does not read
+  TooLarge,         // a size beyond the program's limits
+  TooOld,           // a file of a format version older than this program reads
+  NotAllowed,       // the work itself forbids the operation
+  Unavailable,      // a service of the desktop is missing or refused
+};
+
+// A failure the user can read: its kind and a message in the user's
+// language (Chinese). Core operations that can fail return one inside a
+// Result; the application shows the message at the edge.
 struct Error {
+  ErrorKind kind = ErrorKind::InvalidArgument;
   std::string message;
 };
 
 // Every error of the core is made here, so one breakpoint catches them all.
-Error MakeError(std::string message);
+Error MakeError(ErrorKind kind, std::string message);
 
 // Result<T> holds either a value or an Error (std::expected is C++23).
 // A failing operation leaves its object as it was, unless it documents
@@ -79,9 +97,8 @@ using Status = Result<void>;
 
 // Returns early from the enclosing function with the error of `expr`, which
 // must be a Status or Result.
-#define MORVELO_TRY(expr)                        \
-  do {                                           \
-    auto morvelo_try_result_ = (expr);           \
-    if (!morvelo_try_result_.ok())               \
-      return morvelo_try_result_.error();        \
+#define MORVELO_TRY(expr)                                              \
+  do {                                                                 \
+    auto morvelo_try_result_ = (expr);                                 \
+    if (!morvelo_try_result_.ok()) return morvelo_try_result_.error(); \
   } while (false)

@@ -157,7 +157,7 @@ class IniText {
 
 // Values are stored as written, except that a value with spaces at either end,
 // or one that is itself enclosed in double quotes, is enclosed in double quotes
-// so that reading (which, like Windows, trims and removes one pair of quotes)
+// so that reading (which trims and removes one pair of quotes)
 // gives back the exact text: " 1" stays " 1".
 std::string EncodeValue(std::string_view value) {
   std::string text(value);
@@ -220,14 +220,15 @@ Status WriteSetting(std::string_view key, std::string_view value) {
   assert(!key.empty() && key.find_first_of("=[]\r\n") == std::string_view::npos);
   std::string folder = ConfigDirectory();
   std::string path = folder + kSettingsFileName;
-  if (!MakeDirectories(folder, kConfigFolderMode)) return MakeError("Unable to write to " + path);
+  if (!MakeDirectories(folder, kConfigFolderMode))
+    return MakeError(ErrorKind::CannotWrite, "无法写入 " + path);
   FolderLock lock(folder);
   std::string content;
   if (::access(path.c_str(), F_OK) == 0) {
     // The file exists: its other keys must survive, so a file we cannot read
     // is not overwritten.
     std::optional<std::string> existing = ReadWholeFile(path);
-    if (!existing) return MakeError("Unable to write to " + path);
+    if (!existing) return MakeError(ErrorKind::CannotWrite, "无法写入 " + path);
     content = std::move(*existing);
   }
   IniText ini(std::move(content));
@@ -247,9 +248,9 @@ Result<int> StrictToInt(std::string_view text) {
       (digits.size() != text.size() && digits.front() == '-')) {
     // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on
     // "literal" + std::string at -O3.
-    std::string message = "'";
-    message.append(text).append("' is not a valid integer value");
-    return MakeError(std::move(message));
+    std::string message = "“";
+    message.append(text).append("”不是有效的整数。");
+    return MakeError(ErrorKind::InvalidNumber, std::move(message));
   }
   return value;
 }

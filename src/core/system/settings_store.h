@@ -15,7 +15,7 @@ namespace morvelo {
 //
 // The file format is the classic initialisation file: "[section]" lines and
 // "key=value" lines; keys and section names match without regard to ASCII
-// letter case, as Windows matches them. Other sections, keys, comments and
+// letter case. Other sections, keys, comments and
 // blank lines written by hand are kept by every write.
 
 inline constexpr char kSettingsFileName[] = "vnlProjects.ini";
@@ -34,15 +34,15 @@ std::string ReadSetting(std::string_view key, std::string_view default_value);
 // keeps the key with an empty value. The file is replaced atomically and
 // flushed to disk before the call returns, so a crash never loses the other
 // keys. A value is one line: line breaks in it become spaces. Fails with
-// "Unable to write to <SettingsFilePath()>" when the system refuses the write;
-// the file is then unchanged.
+// ErrorKind::CannotWrite, "无法写入 <SettingsFilePath()>", when the system
+// refuses the write; the file is then unchanged.
 Status WriteSetting(std::string_view key, std::string_view value);
 
 // Conversions done by the readers.
 
 // Strict: the whole text must be a decimal integer (an optional sign, then
 // digits, no spaces) that fits an int. Otherwise fails with
-// "'<text>' is not a valid integer value".
+// ErrorKind::InvalidNumber, "“<text>”不是有效的整数。".
 Result<int> StrictToInt(std::string_view text);
 
 // Lenient: the decimal integer of the text, or `fallback` when the text is

@@ -40,7 +40,7 @@ struct Point {
   friend bool operator==(const Point&, const Point&) = default;
 };
 
-// A rectangle in the Windows sense: Right and Bottom are exclusive.
+// A rectangle of pixels: Right and Bottom are exclusive.
 struct Rect {
   int Left = 0;
   int Top = 0;

@@ -11,9 +11,8 @@ namespace morvelo {
 // Small utilities of the shell integration, in their Linux form.
 // RegisterFileAssociation is in file_association.h.
 
-// The per-user configuration folder that stands in for the Windows directory,
-// with a trailing "/": $MORVELO_CONFIG_DIR if set and not empty, otherwise
-// $XDG_CONFIG_HOME/Vornel/ (when that is an absolute path), otherwise
+// The per-user configuration folder, with a trailing "/": $MORVELO_CONFIG_DIR if set and not empty,
+// otherwise $XDG_CONFIG_HOME/Vornel/ (when that is an absolute path), otherwise
 // ~/.config/Vornel/. The folder is not created here; writers create it (mode
 // 0700) when they first need it.
 std::string ConfigDirectory();

@@ -56,13 +56,13 @@ TEST(HostileShapes, PartlyVisibleShapesMatchTheWholeShape) {
                   Point{360 + dx, 270 + dy});
        }},
   };
-  // Windows of 80 x 60 over the 400 x 300 picture: across the left edge, the
+  // Crops of 80 x 60 over the 400 x 300 picture: across the left edge, the
   // right edge, the bottom edge, inside the fill, and a corner.
-  const Point windows[] = {{0, 100}, {320, 120}, {160, 240}, {160, 120}, {320, 240}};
+  const Point crops[] = {{0, 100}, {320, 120}, {160, 240}, {160, 120}, {320, 240}};
   for (const auto& shape : shapes) {
     for (int width : {1, 2, 9, 30}) {
       const Bitmap32 whole = Draw(400, 300, width, shape.call, 0, 0);
-      for (const Point& o : windows) {
+      for (const Point& o : crops) {
         const Bitmap32 part = Draw(80, 60, width, shape.call, -o.X, -o.Y);
         int differences = 0;
         for (int y = 0; y < 60; ++y)

@@ -26,7 +26,7 @@ std::vector<uint8_t> CanvasLikeBytes(size_t size) {
 }
 
 TEST(StreamZlib, PackedStreamsArePlainZlibAndRoundTrip) {
-  // Sizes cover the empty input, the buffer-sized chunks of the original, and
+  // Sizes cover the empty input, two neighbouring sizes near 16 KB, and
   // parallel pieces of a size that does not divide evenly.
   for (size_t size : {size_t(0), size_t(16534), size_t(16535), (size_t(3) << 20) + 3}) {
     SCOPED_TRACE(size);

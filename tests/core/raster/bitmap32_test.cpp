@@ -265,7 +265,7 @@ TEST(TransferTo, AnAbsentDestinationIsAnError) {
   Bitmap32 src(2, 2);
   Status to_nothing = src.TransferTo(nullptr, MakeRect(0, 0, 2, 2), MakeRect(0, 0, 2, 2));
   ASSERT_FALSE(to_nothing.ok());
-  EXPECT_EQ(to_nothing.error().message, "Destination bitmap is nil");
+  EXPECT_EQ(to_nothing.error().kind, ErrorKind::InvalidArgument);
 }
 
 // One source pixel transferred onto one destination pixel, per draw mode.

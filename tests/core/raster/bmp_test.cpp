@@ -172,42 +172,43 @@ TEST(BmpRead, MalformedImagesAreRefused) {
   struct Row {
     const char* name;
     Bytes file;
-    const char* error;
+    ErrorKind kind;
   } rows[] = {
-      {"empty", {}, "Not a BMP image"},
-      {"not BM", with([](Bytes& b) { b[1] = 'X'; }), "Not a BMP image"},
-      {"short header", Bytes(good.begin(), good.begin() + 30), "truncated"},
-      {"pixels cut", Bytes(good.begin(), good.end() - 1), "truncated"},
+      {"empty", {}, ErrorKind::Unsupported},
+      {"not BM", with([](Bytes& b) { b[1] = 'X'; }), ErrorKind::Unsupported},
+      {"short header", Bytes(good.begin(), good.begin() + 30), ErrorKind::Damaged},
+      {"pixels cut", Bytes(good.begin(), good.end() - 1), ErrorKind::Damaged},
       {"pixel offset past the end", with([](Bytes& b) { PutU32(b, 10, 0xFFFFFFF0u); }),
-       "truncated"},
-      {"palette past the end", MakeBmp(8, 1, 1, {}, {}), "truncated"},
-      {"RLE compression", with([](Bytes& b) { PutU32(b, 30, 1); }), "Unsupported"},
-      {"bit fields", with([](Bytes& b) { PutU32(b, 30, 3); }), "Unsupported"},
-      {"16 bits", with([](Bytes& b) { PutU16(b, 28, 16); }), "Unsupported"},
-      {"0 bits", with([](Bytes& b) { PutU16(b, 28, 0); }), "Unsupported"},
-      {"old 12-byte header", with([](Bytes& b) { PutU32(b, 14, 12); }), "Unsupported"},
-      {"two planes", with([](Bytes& b) { PutU16(b, 26, 2); }), "Unsupported"},
-      {"negative width", with([](Bytes& b) { PutU32(b, 18, uint32_t(-3)); }), "Invalid"},
-      {"most negative height", with([](Bytes& b) { PutU32(b, 22, 0x80000000u); }), "Invalid"},
-      {"absurd width", with([](Bytes& b) { PutU32(b, 18, 0x7FFFFFFFu); }), "too large"},
+       ErrorKind::Damaged},
+      {"palette past the end", MakeBmp(8, 1, 1, {}, {}), ErrorKind::Damaged},
+      {"RLE compression", with([](Bytes& b) { PutU32(b, 30, 1); }), ErrorKind::Unsupported},
+      {"bit fields", with([](Bytes& b) { PutU32(b, 30, 3); }), ErrorKind::Unsupported},
+      {"16 bits", with([](Bytes& b) { PutU16(b, 28, 16); }), ErrorKind::Unsupported},
+      {"0 bits", with([](Bytes& b) { PutU16(b, 28, 0); }), ErrorKind::Unsupported},
+      {"old 12-byte header", with([](Bytes& b) { PutU32(b, 14, 12); }), ErrorKind::Unsupported},
+      {"two planes", with([](Bytes& b) { PutU16(b, 26, 2); }), ErrorKind::Unsupported},
+      {"negative width", with([](Bytes& b) { PutU32(b, 18, uint32_t(-3)); }), ErrorKind::Damaged},
+      {"most negative height", with([](Bytes& b) { PutU32(b, 22, 0x80000000u); }),
+       ErrorKind::Damaged},
+      {"absurd width", with([](Bytes& b) { PutU32(b, 18, 0x7FFFFFFFu); }), ErrorKind::TooLarge},
       {"too many pixels", with([](Bytes& b) {
          PutU32(b, 18, 20000);
          PutU32(b, 22, 20000);
        }),
-       "too large"},
+       ErrorKind::TooLarge},
       {"large but missing pixels", with([](Bytes& b) {
          PutU32(b, 18, 16000);
          PutU32(b, 22, uint32_t(-16000));
        }),
-       "truncated"},
+       ErrorKind::Damaged},
   };
   for (const Row& row : rows) {
     Bitmap32 bmp(2, 1);
     bmp.FillAll(0xFF123456u);
     Status status = bmp.ReadImage(row.file);
     ASSERT_FALSE(status.ok()) << row.name;
-    EXPECT_NE(status.error().message.find(row.error), std::string::npos)
-        << row.name << ": " << status.error().message;
+    EXPECT_EQ(status.error().kind, row.kind) << row.name << ": " << status.error().message;
+    EXPECT_FALSE(status.error().message.empty()) << row.name;
     EXPECT_EQ(bmp.Width(), 2) << row.name;
     EXPECT_EQ(PixelsOf(bmp), (std::vector<Color32>{0xFF123456u, 0xFF123456u})) << row.name;
   }

@@ -70,7 +70,8 @@ TEST_F(FileAssociation, RefusedWriteFails) {
   ScopedEnvironment data("XDG_DATA_HOME", m_temp / "plain");
   Status written = RegisterFileAssociation("/opt/morvelo", NotifyDesktop::No);
   ASSERT_FALSE(written.ok());
-  EXPECT_EQ(written.error().message, "Unable to create folder " + (m_temp / "plain/mime/packages"));
+  EXPECT_EQ(written.error().kind, ErrorKind::CannotWrite);
+  EXPECT_EQ(written.error().message, "无法创建文件夹 " + (m_temp / "plain/mime/packages"));
 }
 
 TEST_F(FileAssociation, DefaultDataHomeIsBelowHome) {

@@ -6,7 +6,7 @@ namespace morvelo {
 namespace {
 
 Result<int> Half(int n) {
-  if (n % 2 != 0) return MakeError("odd");
+  if (n % 2 != 0) return MakeError(ErrorKind::InvalidNumber, "odd");
   return n / 2;
 }
 
@@ -25,6 +25,7 @@ TEST(Result, CarriesValueOrErrorThroughTry) {
   EXPECT_EQ(out, 3);
   auto failed = HalfTwice(6, out);
   ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().kind, ErrorKind::InvalidNumber);
   EXPECT_EQ(failed.error().message, "odd");
   EXPECT_EQ(out, 3);
 }

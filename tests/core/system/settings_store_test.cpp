@@ -221,7 +221,8 @@ TEST(SettingsStoreRefusal, RefusedWriteFailsWithThePath) {
     ScopedEnvironment env("MORVELO_CONFIG_DIR", config);
     Status written = WriteSetting(setting_keys::kGridRows, "4");
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error().message, "Unable to write to " + config + "/vnlProjects.ini");
+    EXPECT_EQ(written.error().kind, ErrorKind::CannotWrite);
+    EXPECT_EQ(written.error().message, "无法写入 " + config + "/vnlProjects.ini");
     EXPECT_EQ(ReadSetting(setting_keys::kGridRows, "default"), "default");
   }
 }
@@ -298,8 +299,8 @@ TEST(SettingsConversions, StrictNeedsADecimalInteger) {
     if (row.ok) {
       EXPECT_EQ(*value, row.value) << '"' << row.text << '"';
     } else {
-      EXPECT_EQ(value.error().message,
-                std::string("'") + row.text + "' is not a valid integer value");
+      EXPECT_EQ(value.error().kind, ErrorKind::InvalidNumber);
+      EXPECT_EQ(value.error().message, std::string("“") + row.text + "”不是有效的整数。");
     }
   }
 }
