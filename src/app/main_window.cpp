@@ -122,8 +122,8 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
   BuildMenu();
   BuildToolBars(central);
 
-  m_popup = new NotificationStack(this);
-  m_popup->setObjectName("notifications");
+  m_notifications = new NotificationStack(this);
+  m_notifications->setObjectName("notifications");
 
   SetSystemColorProvider(DesktopSystemColor);
   m_tools = std::make_unique<ToolController>(m_canvas, *this, &m_tablet, &m_shape_renderer);
@@ -298,38 +298,38 @@ void MainWindow::BuildToolBars(QWidget* central) {
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
 
-  m_panel_tool_bar = new QWidget(central);
-  m_panel_tool_bar->setObjectName("fileToolBar");
-  m_panel_tool_bar->setFixedHeight(31);
-  auto* row1 = new QHBoxLayout(m_panel_tool_bar);
+  m_file_tool_bar = new QWidget(central);
+  m_file_tool_bar->setObjectName("fileToolBar");
+  m_file_tool_bar->setFixedHeight(31);
+  auto* row1 = new QHBoxLayout(m_file_tool_bar);
   row1->setContentsMargins(4, 0, 4, 0);
   row1->setSpacing(2);
-  AddButton(m_panel_tool_bar, "newWorkButton", nullptr, nullptr, m_actions["newWorkAction"],
+  AddButton(m_file_tool_bar, "newWorkButton", nullptr, nullptr, m_actions["newWorkAction"],
             std::nullopt)
       ->setText(Utf8("新建"));
-  AddButton(m_panel_tool_bar, "openWorkButton", nullptr, nullptr, m_actions["openWorkAction"],
+  AddButton(m_file_tool_bar, "openWorkButton", nullptr, nullptr, m_actions["openWorkAction"],
             std::nullopt);
-  AddButton(m_panel_tool_bar, "saveWorkButton", nullptr, nullptr, m_actions["saveWorkAction"],
+  AddButton(m_file_tool_bar, "saveWorkButton", nullptr, nullptr, m_actions["saveWorkAction"],
             std::nullopt);
-  AddButton(m_panel_tool_bar, "renameWorkButton", nullptr, nullptr, m_actions["renameWorkAction"],
+  AddButton(m_file_tool_bar, "renameWorkButton", nullptr, nullptr, m_actions["renameWorkAction"],
             std::nullopt);
-  QToolButton* post = AddButton(m_panel_tool_bar, "publishWorkButton", nullptr, nullptr,
+  QToolButton* post = AddButton(m_file_tool_bar, "publishWorkButton", nullptr, nullptr,
                                 m_actions["publishWorkAction"], std::nullopt);
   QFont bold = post->font();
   bold.setBold(true);
   post->setFont(bold);
-  AddButton(m_panel_tool_bar, "worksCentreButton", "打开原创中心", nullptr, nullptr,
+  AddButton(m_file_tool_bar, "worksCentreButton", "打开原创中心", nullptr, nullptr,
             Command::OpenWorksCentre);
-  AddButton(m_panel_tool_bar, "microblogButton", "关注Vornel", nullptr, nullptr,
+  AddButton(m_file_tool_bar, "microblogButton", "关注Vornel", nullptr, nullptr,
             Command::OpenMicroblog);
   row1->addStretch(1);
-  outer->addWidget(m_panel_tool_bar);
+  outer->addWidget(m_file_tool_bar);
 
   // The drawing tool bar: a row of buttons, and the shadow box below them at
   // (8, 35).
-  m_panel_tool_bar_ex = new QWidget(central);
-  m_panel_tool_bar_ex->setObjectName("drawingToolBar");
-  m_panel_tool_bar_ex->setFixedHeight(55);
+  m_drawing_tool_bar = new QWidget(central);
+  m_drawing_tool_bar->setObjectName("drawingToolBar");
+  m_drawing_tool_bar->setFixedHeight(55);
   // A button runs its command, or follows its action when it has one.
   struct ButtonSpec {
     const char* name;
@@ -360,26 +360,26 @@ void MainWindow::BuildToolBars(QWidget* central) {
   int x = 4;
   for (const ButtonSpec& entry : drawing_buttons) {
     QToolButton* button =
-        AddButton(m_panel_tool_bar_ex, entry.name, entry.caption, entry.hint,
+        AddButton(m_drawing_tool_bar, entry.name, entry.caption, entry.hint,
                   entry.action ? m_actions.value(entry.action) : nullptr, entry.command);
     button->adjustSize();
     button->setGeometry(x, 2, button->sizeHint().width(), 31);
     x += button->width() + 1;
   }
-  m_shadow = new QCheckBox(Utf8("毛笔字使用阴影"), m_panel_tool_bar_ex);
+  m_shadow = new QCheckBox(Utf8("毛笔字使用阴影"), m_drawing_tool_bar);
   m_shadow->setObjectName("brushShadowBox");
   m_shadow->setFocusPolicy(Qt::NoFocus);
   m_shadow->move(8, 35);
   m_shadow->adjustSize();
-  outer->addWidget(m_panel_tool_bar_ex);
+  outer->addWidget(m_drawing_tool_bar);
 
   auto* middle = new QHBoxLayout();
   middle->setContentsMargins(0, 0, 0, 0);
   middle->setSpacing(0);
-  m_panel_tools = new QWidget(central);
-  m_panel_tools->setObjectName("toolColumn");
-  m_panel_tools->setFixedWidth(34);
-  auto* column = new QVBoxLayout(m_panel_tools);
+  m_tool_column = new QWidget(central);
+  m_tool_column->setObjectName("toolColumn");
+  m_tool_column->setFixedWidth(34);
+  auto* column = new QVBoxLayout(m_tool_column);
   column->setContentsMargins(1, 2, 1, 2);
   column->setSpacing(1);
   const ButtonSpec tool_buttons[] = {
@@ -396,14 +396,14 @@ void MainWindow::BuildToolBars(QWidget* central) {
   };
   for (const ButtonSpec& entry : tool_buttons) {
     QToolButton* button =
-        AddButton(m_panel_tools, entry.name, nullptr, entry.hint, nullptr, entry.command);
+        AddButton(m_tool_column, entry.name, nullptr, entry.hint, nullptr, entry.command);
     button->setFixedSize(32, 32);
   }
   // "样式" is the fill-style button's caption; the column is too narrow to
   // show it beside the picture, so it is the accessible name.
   Button("fillStyleButton")->setText(Utf8("样式"));
   column->addStretch(1);
-  middle->addWidget(m_panel_tools);
+  middle->addWidget(m_tool_column);
 
   auto* panel_main = new QWidget(central);
   panel_main->setObjectName("canvasArea");
@@ -682,7 +682,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::EnableTools(bool enabled) {
-  for (QWidget* panel : {m_panel_tools, m_panel_tool_bar_ex}) {
+  for (QWidget* panel : {m_tool_column, m_drawing_tool_bar}) {
     for (QToolButton* button :
          panel->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
       button->setEnabled(enabled);
@@ -733,15 +733,15 @@ void MainWindow::MakeFirstCanvas() {
 }
 
 void MainWindow::ShowSystemMessage(const QString& text) {
-  m_popup->Title = Utf8("系统消息");
-  m_popup->Text = text;
+  m_notifications->Title = Utf8("系统消息");
+  m_notifications->Text = text;
   if (m_notification_count > 3) {
-    m_popup->CloseAll();
+    m_notifications->CloseAll();
     QCoreApplication::processEvents();
     m_notification_count = 0;
   }
   ++m_notification_count;
-  m_popup->ShowNotification();
+  m_notifications->ShowNotification();
 }
 
 void MainWindow::PaintGlyphs() {

@@ -108,7 +108,7 @@ class MainWindow : public QMainWindow, public DrawingHost {
   StatusBar* StatusBarWidget() const { return m_status_bar; }
   Ruler* RulerTop() const { return m_ruler_top; }
   Ruler* RulerLeft() const { return m_ruler_left; }
-  NotificationStack* Notifications() const { return m_popup; }
+  NotificationStack* Notifications() const { return m_notifications; }
   StartScreen* StartScreenWindow() const { return m_start_screen; }
   QToolButton* Button(const QString& name) const;
   QAction* Action(const QString& name) const;
@@ -190,9 +190,9 @@ class MainWindow : public QMainWindow, public DrawingHost {
   const QEvent* m_last_key_event = nullptr;
   ulong m_last_key_time = 0;
 
-  QWidget* m_panel_tool_bar = nullptr;
-  QWidget* m_panel_tool_bar_ex = nullptr;
-  QWidget* m_panel_tools = nullptr;
+  QWidget* m_file_tool_bar = nullptr;
+  QWidget* m_drawing_tool_bar = nullptr;
+  QWidget* m_tool_column = nullptr;
   QCheckBox* m_shadow = nullptr;
   RulerCorner* m_ruler_corner = nullptr;
   Ruler* m_ruler_top = nullptr;
@@ -201,7 +201,7 @@ class MainWindow : public QMainWindow, public DrawingHost {
   CanvasView* m_canvas_view = nullptr;
   TextPanel* m_text_panel = nullptr;
   StatusBar* m_status_bar = nullptr;
-  NotificationStack* m_popup = nullptr;
+  NotificationStack* m_notifications = nullptr;
   QPointer<StartScreen> m_start_screen;
   QHash<QString, QAction*> m_actions;
   std::array<std::function<void()>, kCommandCount> m_commands;
