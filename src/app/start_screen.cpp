@@ -127,11 +127,11 @@ StartScreen::StartScreen(Links links, QWidget* parent)
   setFixedSize(kPictureWidth, kPictureHeight);
   setFont(QFont(QStringLiteral("宋体")));
 
-  auto* image1 = new QLabel(this);
-  image1->setObjectName("startPicture");
-  image1->setPixmap(StartPicture());
-  image1->setGeometry(0, 0, kPictureWidth, kPictureHeight);
-  image1->installEventFilter(this);
+  m_picture = new QLabel(this);
+  m_picture->setObjectName("startPicture");
+  m_picture->setPixmap(StartPicture());
+  m_picture->setGeometry(0, 0, kPictureWidth, kPictureHeight);
+  m_picture->installEventFilter(this);
 
   auto* version = new QLabel(QString::fromStdString("V" + GetFileVersionText()), this);
   version->setObjectName("version");
@@ -149,9 +149,9 @@ StartScreen::StartScreen(Links links, QWidget* parent)
   logo->setGeometry(488, 72, 32, 32);
   logo->setAlignment(Qt::AlignCenter);
 
-  m_label2 = MakeLink("driverDownloadLink",
-                      QString::fromUtf8("Vornel手绘板驱动程序下载安装，单击这里。"), 265, 334);
-  m_label3 =
+  m_driver_link = MakeLink("driverDownloadLink",
+                           QString::fromUtf8("Vornel手绘板驱动程序下载安装，单击这里。"), 265, 334);
+  m_registry_link =
       MakeLink("tabletRegistryLink",
                QString::fromUtf8("Windows7以上操作系统，如果碰到写字时卡，请单击这里下载初始化。"),
                265, 358);
@@ -218,14 +218,14 @@ void StartScreen::TimerTick() {
 
 bool StartScreen::eventFilter(QObject* watched, QEvent* event) {
   auto* label = qobject_cast<QLabel*>(watched);
-  const bool is_link = label && (label == m_label2 || label == m_label3);
+  const bool is_link = label && (label == m_driver_link || label == m_registry_link);
   if (event->type() == QEvent::MouseButtonRelease) {
-    if (watched->objectName() == "startPicture") {
+    if (watched == m_picture) {
       close();
       return true;
     }
-    if (label == m_label2 && m_links.driver_download) m_links.driver_download();
-    if (label == m_label3 && m_links.registry_init) m_links.registry_init();
+    if (label == m_driver_link && m_links.driver_download) m_links.driver_download();
+    if (label == m_registry_link && m_links.registry_init) m_links.registry_init();
     if (is_link) return true;
   } else if (is_link && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
     label->setStyleSheet(event->type() == QEvent::Enter

@@ -46,8 +46,9 @@ class StartScreen : public QWidget {
   bool m_armed = false;
   bool m_closing = false;
   bool m_faded = false;
-  QLabel* m_label2;
-  QLabel* m_label3;
+  QLabel* m_picture;
+  QLabel* m_driver_link;
+  QLabel* m_registry_link;
 };
 
 // The start picture, 675 x 459, drawn in code.
