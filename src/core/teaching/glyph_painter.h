@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <vector>
@@ -48,6 +49,9 @@ class GlyphPainter {
  private:
   PolygonFiller m_filler;
   std::vector<PolygonContour> m_contours;
+  std::vector<PolygonContour> m_shifted;  // contours in the mask's coordinates
+  // Coverage of the fill being composited; all zeros between calls.
+  std::vector<uint32_t> m_mask;
 };
 
 }  // namespace morvelo

@@ -16,5 +16,6 @@ using Rect = TRect;
 using FloatPoint = TFloatPoint;
 using PolygonContour = TPolygonContour;
 using PolygonFiller = TPolygonFiller;
+using PixelTarget = TPixelTarget;
 
 }  // namespace morvelo

@@ -99,6 +99,17 @@ TEST(GlyphPainterTest, ACellPartlyOutsideTheBitmapIsCut) {
     }
   }
   EXPECT_GT(half_red, 500);
+
+  // Twice at half opacity on a transparent layer: the opacities compose
+  // (128 + 127 × 128 / 255 = 192) and the colour stays the model's.
+  Bitmap32 layer(128, 128);
+  for (int pass = 0; pass < 2; ++pass)
+    painter.Paint(layer, model, StrokeRange::All(), CellTransform(0, 0, 128),
+                  RGBColor(255, 160, 160), 128);
+  int twice = 0;
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) twice += layer.PixelAt(x, y) == 0xC0FFA0A0u;
+  EXPECT_GT(twice, 500);
 }
 
 }  // namespace
