@@ -32,7 +32,8 @@ struct RecordedStroke {
 };
 
 // Limits that keep a bad or hostile file from taking unbounded memory or
-// time: at most about 50 MB of points are ever held.
+// time. Reading streams the text into points (about 64 bytes each while a
+// stroke is read), so a file at the caps takes well under 200 MB.
 inline constexpr size_t kMaxStrokeFileBytes = size_t(16) << 20;
 inline constexpr size_t kMaxStrokeFilePoints = 1'000'000;  // all strokes together
 inline constexpr size_t kMaxStrokeFileStrokes = 100'000;
