@@ -308,6 +308,13 @@ Result<std::vector<RecordedStroke>> ParseStrokeFile(std::string_view text) {
 }
 
 Result<std::vector<RecordedStroke>> ReadStrokeFile(const std::string& path) {
+  // Only regular files: opening a FIFO would wait for a writer, a device
+  // could be endless.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    return MakeError(std::filesystem::exists(path, ec) ? "笔画文件不是普通文件：" + path
+                                                       : "无法打开笔画文件 " + path);
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) return MakeError("无法打开笔画文件 " + path);
   // Read one byte past the cap, so an oversized file (or an endless device)

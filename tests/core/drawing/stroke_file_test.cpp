@@ -1,6 +1,7 @@
 #include "core/drawing/stroke_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -149,6 +150,15 @@ TEST(StrokeFileTest, WriterAndReaderRoundTrip) {
   EXPECT_FALSE(FormatStrokeFile(bad).ok());
   EXPECT_FALSE(WriteStrokeFile("/nonexistent-folder/strokes.json", strokes).ok());
   EXPECT_FALSE(ReadStrokeFile("/nonexistent-folder/strokes.json").ok());
+  // A FIFO without a writer is refused at once instead of waited on.
+  const auto fifo = std::filesystem::temp_directory_path() / "morvelo-stroke-file-test.fifo";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto from_fifo = ReadStrokeFile(fifo.string());
+  std::filesystem::remove(fifo);
+  ASSERT_FALSE(from_fifo.ok());
+  EXPECT_NE(from_fifo.error().message.find("不是普通文件"), std::string::npos);
+  EXPECT_FALSE(ReadStrokeFile(std::filesystem::temp_directory_path().string()).ok());
 }
 
 }  // namespace
