@@ -8,8 +8,8 @@ packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang clang-format
   # the application
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qtkeychain-qt6-dev libgl-dev
-  zlib1g-dev libjpeg62-turbo-dev libpng-dev libdeflate-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qtkeychain-qt6-dev libgl-dev
+  zlib1g-dev libjpeg62-turbo-dev libpng-dev libdeflate-dev nlohmann-json3-dev
   fonts-arphic-uming fonts-arphic-ukai
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -26,13 +26,56 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+apt_updated=0
+apt_install() {
+  echo "Installing: $*"
+  if [ $apt_updated -eq 0 ]; then
+    $sudo apt-get update -qq
+    apt_updated=1
+  fi
+  $sudo apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+}
+
+if [ ${#missing[@]} -ne 0 ]; then
+  apt_install "${missing[@]}"
+fi
+
+# Stroke-order data for model characters: the npm package hanzi-writer-data,
+# one JSON file per character, kept unchanged with its licence ARPHICPL.TXT
+# beside it, as the licence asks. npm checks the package's integrity against
+# the registry; no script of the package is run. Skipped when the folder is
+# already complete.
+stroke_package="hanzi-writer-data@2.0.1"
+stroke_files=9574  # character files in that version
+stroke_dir="$(cd "$(dirname "$0")/.." && pwd)/data/strokes"
+stroke_data_complete() {
+  [ -f "$stroke_dir/ARPHICPL.TXT" ] || return 1
+  local count
+  count=$(find "$stroke_dir" -maxdepth 1 -name '*.json' | wc -l)
+  [ "$count" -eq "$stroke_files" ]
+}
+if ! stroke_data_complete; then
+  if ! command -v npm >/dev/null 2>&1; then apt_install npm; fi
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  echo "Fetching $stroke_package"
+  (cd "$work" && npm pack "$stroke_package" --ignore-scripts --silent >/dev/null)
+  mkdir "$work/unpacked"
+  tar -xzf "$work"/hanzi-writer-data-*.tgz -C "$work/unpacked" --no-same-owner \
+    --no-same-permissions --wildcards --no-wildcards-match-slash \
+    'package/*.json' 'package/ARPHICPL.TXT'
+  rm -f "$work/unpacked/package/package.json"
+  # Replace the folder whole, so an interrupted run never leaves half of it.
+  mkdir -p "$(dirname "$stroke_dir")"
+  rm -rf "$stroke_dir.new"
+  mv "$work/unpacked/package" "$stroke_dir.new"
+  rm -rf "$stroke_dir"
+  mv "$stroke_dir.new" "$stroke_dir"
+  if ! stroke_data_complete; then
+    echo "install-deps: $stroke_package did not give $stroke_files character files" >&2
+    exit 1
+  fi
+fi

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/grade_command.h"
 #include "core/documents/canvas_picture.h"
 #include "core/documents/courseware_file.h"
 #include "core/documents/courseware_replay.h"
@@ -32,6 +33,8 @@ constexpr const char* kUsage =
     "      [--grid ROWS,COLS,CELL,TCOLOR | --stele LAYOUT,SPACING,TCOLOR]\n"
     "                                 build a new canvas as a work file or picture\n"
     "  import COURSE.vnl [--page N] -o OUT   import a courseware page\n"
+    "  grade --char C --strokes S.json [--cell X,Y,SIZE] [--leniency L]\n"
+    "                                 grade a stroke file against the stroke order of C\n"
     "TCOLOR is a decimal colour value (red in the low byte), as the settings file stores it.\n";
 
 constexpr int kOk = 0;
@@ -314,6 +317,7 @@ int main(int argc, char* argv[]) {
     if (command == "render") return Render(argc, argv);
     if (command == "new") return New(argc, argv);
     if (command == "import") return Import(argc, argv);
+    if (command == "grade") return RunGradeCommand(argc, argv);
     throw UsageError{"unknown command '" + command + "'"};
   } catch (const UsageError& error) {
     std::fprintf(stderr, "morvelo-cli: %s\n%s", error.message.c_str(), kUsage);

@@ -21,6 +21,8 @@ enum class ErrorKind {
   TooOld,           // a file of a format version older than this program reads
   NotAllowed,       // the work itself forbids the operation
   Unavailable,      // a service of the desktop is missing or refused
+  NotFound,         // the thing asked for does not exist (a character without stroke data)
+  MissingData,      // a data set the program ships with is not installed
 };
 
 // A failure the user can read: its kind and a message in the user's
