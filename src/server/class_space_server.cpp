@@ -140,8 +140,11 @@ int Serve(const ServerOptions& options) {
         EventLog::Write(LogLevel::Error, "request_failed", {{"path", LoggablePath(request)}});
         ReplyText(response, 500, "服务器内部错误。");
       });
+  // Kept before the answer goes out, so a test that reads it next sees it.
+  if (options.TestHooks)
+    listener.set_post_routing_handler(
+        [&](const httplib::Request& request, httplib::Response&) { hooks.Remember(request); });
   listener.set_logger([&](const httplib::Request& request, const httplib::Response& response) {
-    if (options.TestHooks) hooks.Remember(request);
     EventLog::Write(LogLevel::Info, "request",
                     {{"method", request.method},
                      {"path", LoggablePath(request)},

@@ -228,6 +228,23 @@ void SetSocketTimeouts(int socket, std::chrono::milliseconds timeout) {
   ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
 
+// A refused request's body is still arriving. Closing at once would make the
+// kernel reset the connection, and the client could lose the answer it has
+// not read yet; so the server stops sending, then reads and drops what comes
+// for a short, bounded while (never the whole of a large body).
+void LingerBeforeClose(int socket) {
+  ::shutdown(socket, SHUT_WR);
+  const auto until = Clock::now() + std::chrono::seconds(2);
+  size_t dropped = 0;
+  char buffer[16 * 1024];
+  while (dropped < (size_t(4) << 20) && Clock::now() < until) {
+    if (!PollSocket(socket, POLLIN, std::chrono::milliseconds(100))) continue;
+    const ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    dropped += size_t(n);
+  }
+}
+
 }  // namespace
 
 HttpListener::HttpListener(const ConnectionLimits& limits)
@@ -302,6 +319,7 @@ bool HttpListener::process_and_close_socket(socket_t sock) {
     SSL_free(tls);
     ERR_clear_error();
   }
+  if (t_close_after_response) LingerBeforeClose(sock);
   ::shutdown(sock, SHUT_RDWR);
   ::close(sock);
   return served;
