@@ -163,6 +163,7 @@ int Serve(const ServerOptions& options) {
     std::fprintf(stderr, "morvelo-server: 无法监听 %s:%d\n", options.ListenHost.c_str(), port);
     return 1;
   }
+  listener.WidenBacklog();
   std::printf("PORT %d\n", port);
   std::fflush(stdout);
   EventLog::Write(LogLevel::Info, "serving",

@@ -456,8 +456,12 @@ Result<int64_t> ClassSpaceStore::AddWork(const NewWork& work) {
     for (int i = 0; i < 3; ++i) {
       auto bytes = ReadWholeFile(sources[i]);
       if (!bytes.ok()) return bytes.error();
-      std::vector<SqlValue> values = {id, std::string(KindName(kinds[i])),
-                                      SqlBlob{std::move(*bytes)}};
+      // Built in place: a braced list would copy the file's bytes once more.
+      std::vector<SqlValue> values;
+      values.reserve(3);
+      values.emplace_back(id);
+      values.emplace_back(std::string(KindName(kinds[i])));
+      values.emplace_back(SqlBlob{std::move(*bytes)});
       auto stored =
           db.Query("INSERT INTO work_files (work_id, kind, bytes) VALUES (?, ?, ?)", values);
       if (!stored.ok()) return stored.error();
@@ -671,8 +675,11 @@ Status ClassSpaceStore::CopyInto(ClassSpaceStore& target) {
       if (!inserted.ok()) return inserted.error();
       if (target.Dialect() == SqlDialect::Postgres) {
         for (int i = 0; i < 3; ++i) {
-          std::vector<SqlValue> values = {w.Id, std::string(KindName(kinds[i])),
-                                          SqlBlob{std::move(contents[i])}};
+          std::vector<SqlValue> values;
+          values.reserve(3);
+          values.emplace_back(w.Id);
+          values.emplace_back(std::string(KindName(kinds[i])));
+          values.emplace_back(SqlBlob{std::move(contents[i])});
           auto done =
               db.Query("INSERT INTO work_files (work_id, kind, bytes) VALUES (?, ?, ?)", values);
           if (!done.ok()) return done.error();

@@ -277,6 +277,11 @@ Status HttpListener::EnableTls(const std::string& certificate_path, const std::s
   return {};
 }
 
+void HttpListener::WidenBacklog() {
+  const int socket = svr_sock_;
+  if (socket != INVALID_SOCKET) ::listen(socket, SOMAXCONN);
+}
+
 void HttpListener::CloseAfterResponse() { t_close_after_response = true; }
 
 bool HttpListener::process_and_close_socket(socket_t sock) {

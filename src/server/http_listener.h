@@ -26,7 +26,7 @@ struct ConnectionLimits {
   size_t MinBytesPerSecond = 16 * 1024;
   // An idle kept-alive connection is closed after this time.
   std::chrono::milliseconds KeepAliveIdle{5000};
-  size_t KeepAliveMaxRequests = 100;
+  size_t KeepAliveMaxRequests = 1000;
   // One blocked read or write gives up after this time.
   std::chrono::milliseconds SocketTimeout{10000};
   // Worker threads, each serving one connection at a time.
@@ -44,6 +44,10 @@ class HttpListener : public httplib::Server {
   // a message when either cannot be loaded or they do not match.
   Status EnableTls(const std::string& certificate_path, const std::string& key_path);
   bool TlsEnabled() const { return m_tls != nullptr; }
+
+  // The library listens with a backlog of 5: a burst of new connections
+  // would wait for SYN retries (a second each). Call after binding.
+  void WidenBacklog();
 
   // Called from a handler: the connection closes after the current response
   // instead of waiting for another request. Used when a body was refused

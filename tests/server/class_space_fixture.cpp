@@ -65,7 +65,10 @@ CommandResult ClassSpaceTest::StoreCommand(std::vector<std::string> words,
   return RunServerCommand(words, input);
 }
 
-int ClassSpaceTest::NextPort() { return m_servers.at(m_turn++ % m_servers.size())->Port(); }
+int ClassSpaceTest::NextPort() {
+  if (m_servers.empty()) return 0;  // a server that did not start has failed the test already
+  return m_servers.at(m_turn++ % m_servers.size())->Port();
+}
 
 std::string ClassSpaceTest::AddUser(const std::string& name, const std::string& password,
                                     const std::vector<std::string>& flags) {
