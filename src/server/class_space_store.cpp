@@ -27,7 +27,8 @@ constexpr std::string_view kSchema[] = {
     " password_hash TEXT NOT NULL, role TEXT NOT NULL, class_id BIGINT,"
     " disabled BIGINT NOT NULL DEFAULT 0, created_at BIGINT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS classes (id {id}, name TEXT NOT NULL UNIQUE,"
-    " join_code TEXT NOT NULL UNIQUE, teacher_id BIGINT NOT NULL, created_at BIGINT NOT NULL)",
+    " join_code TEXT NOT NULL UNIQUE, teacher_id BIGINT NOT NULL, created_at BIGINT NOT NULL,"
+    " work_count BIGINT NOT NULL DEFAULT 0)",
     "CREATE TABLE IF NOT EXISTS works (id {id}, account_id BIGINT NOT NULL, class_id BIGINT,"
     " title TEXT NOT NULL, summary TEXT NOT NULL, category TEXT NOT NULL,"
     " created_at BIGINT NOT NULL, picture_width BIGINT NOT NULL, picture_height BIGINT NOT NULL,"
@@ -390,6 +391,12 @@ Result<int64_t> ClassSpaceStore::InsertWork(DatabaseConnection& db, const WorkRe
   }
   auto rows = db.Query(sql, values);
   if (!rows.ok()) return rows.error();
+  // The gallery shows the count on every page; it is kept, not counted.
+  if (work.ClassId) {
+    auto counted = db.Query("UPDATE classes SET work_count = work_count + 1 WHERE id = ?",
+                            std::vector<SqlValue>{*work.ClassId});
+    if (!counted.ok()) return counted.error();
+  }
   return SqlInteger(rows->at(0)[0]);
 }
 
@@ -495,7 +502,8 @@ Result<std::vector<WorkRecord>> ClassSpaceStore::ClassWorks(int64_t class_id, in
 }
 
 Result<int64_t> ClassSpaceStore::CountClassWorks(int64_t class_id) {
-  auto rows = Run("SELECT COUNT(*) FROM works WHERE class_id = ?", {class_id});
+  auto rows = Run("SELECT work_count FROM classes WHERE id = ?", {class_id});
+  if (rows.ok() && rows->empty()) return int64_t{0};
   if (!rows.ok()) return rows.error();
   return SqlInteger(rows->at(0)[0]);
 }
@@ -556,17 +564,20 @@ Status ClassSpaceStore::AddSession(const std::string& token_hash, const WebSessi
   return {};
 }
 
-Result<std::optional<WebSession>> ClassSpaceStore::FindSession(const std::string& token_hash,
-                                                               int64_t now) {
+Result<std::optional<std::pair<WebSession, Account>>> ClassSpaceStore::FindSessionAccount(
+    const std::string& token_hash, int64_t now) {
   auto rows =
-      Run("SELECT account_id, csrf_token, expires_at FROM sessions WHERE token_hash = ? AND"
-          " expires_at >= ?",
+      Run("SELECT s.account_id, s.csrf_token, s.expires_at, a.id, a.name, a.password_hash,"
+          " a.role, a.class_id, a.disabled, a.created_at FROM sessions s JOIN accounts a"
+          " ON a.id = s.account_id WHERE s.token_hash = ? AND s.expires_at >= ?",
           {token_hash, now});
   if (!rows.ok()) return rows.error();
-  if (rows->empty()) return std::optional<WebSession>();
+  using Found = std::optional<std::pair<WebSession, Account>>;
+  if (rows->empty()) return Found();
   const SqlRow& row = rows->front();
-  return std::optional<WebSession>(
-      WebSession{SqlInteger(row[0]), row[1].value_or(""), SqlInteger(row[2])});
+  const SqlRow account_row(row.begin() + 3, row.end());
+  return Found(std::pair(WebSession{SqlInteger(row[0]), row[1].value_or(""), SqlInteger(row[2])},
+                         ReadAccount(account_row)));
 }
 
 Status ClassSpaceStore::DeleteSession(const std::string& token_hash) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/system/result.h"
@@ -66,7 +67,9 @@ class ClassSpaceStore {
   Status SetComment(int64_t work_id, const std::string& comment, int64_t now);
 
   Status AddSession(const std::string& token_hash, const WebSession& session);
-  Result<std::optional<WebSession>> FindSession(const std::string& token_hash, int64_t now);
+  // The session and its account in one lookup (every page asks).
+  Result<std::optional<std::pair<WebSession, Account>>> FindSessionAccount(
+      const std::string& token_hash, int64_t now);
   Status DeleteSession(const std::string& token_hash);
 
   Result<int64_t> CountLoginFailures(const std::string& key, int64_t since);

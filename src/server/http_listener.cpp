@@ -87,10 +87,10 @@ class ConnectionWatchdog {
             m_limits.RequestGrace.count() +
             int64_t(state.BytesReceived * 1000 / std::max<size_t>(1, m_limits.MinBytesPerSecond));
         if (now - state.PhaseStartMs > allowed) {
-          ::shutdown(state.Socket, SHUT_RDWR);
-          state.Socket = -1;
           EventLog::Write(LogLevel::Warning, "slow_client_dropped",
                           {{"received_bytes", std::to_string(state.BytesReceived.load())}});
+          ::shutdown(state.Socket, SHUT_RDWR);
+          state.Socket = -1;
         }
       }
     }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <map>
 #include <thread>
 
 namespace morvelo::server {
@@ -14,14 +15,23 @@ constexpr int kBusyTimeoutMs = 15000;
 class SqliteConnection : public DatabaseConnection {
  public:
   explicit SqliteConnection(sqlite3* db) : m_db(db) {}
-  ~SqliteConnection() override { sqlite3_close_v2(m_db); }
+  ~SqliteConnection() override {
+    for (auto& [sql, statement] : m_statements) sqlite3_finalize(statement);
+    sqlite3_close_v2(m_db);
+  }
 
   Result<SqlRows> Query(std::string_view sql, std::span<const SqlValue> parameters,
                         ResultFormat) override {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.data(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
-      return Failure();
-    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> guard(statement, sqlite3_finalize);
+    sqlite3_stmt* statement = Prepared(sql);
+    if (statement == nullptr) return Failure();
+    // Leaves the statement ready for its next use, whatever happens here.
+    struct Reset {
+      sqlite3_stmt* statement;
+      ~Reset() {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+      }
+    } reset{statement};
     int index = 1;
     for (const SqlValue& value : parameters) {
       int bound = SQLITE_OK;
@@ -75,7 +85,26 @@ class SqliteConnection : public DatabaseConnection {
  private:
   Error Failure() { return MakeError(std::string("数据库错误：") + sqlite3_errmsg(m_db)); }
 
+  // The store runs a small fixed set of statements; each is prepared once
+  // per connection and reused.
+  sqlite3_stmt* Prepared(std::string_view sql) {
+    auto found = m_statements.find(sql);
+    if (found != m_statements.end()) return found->second;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement,
+                           nullptr) != SQLITE_OK)
+      return nullptr;
+    if (m_statements.size() >= kMaxCachedStatements) {
+      sqlite3_finalize(m_statements.begin()->second);
+      m_statements.erase(m_statements.begin());
+    }
+    m_statements.emplace(std::string(sql), statement);
+    return statement;
+  }
+
+  static constexpr size_t kMaxCachedStatements = 128;
   sqlite3* m_db;
+  std::map<std::string, sqlite3_stmt*, std::less<>> m_statements;
 };
 
 Result<std::unique_ptr<DatabaseConnection>> OpenConnection(const std::string& path) {

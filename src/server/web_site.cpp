@@ -101,14 +101,11 @@ WebSite::Visitor WebSite::Identify(const Request& request, Response& response) {
   const std::string token = CookieValue(request, kSessionCookie);
   if (!token.empty() && token.size() <= 128) {
     visitor.SessionHash = TokenHash(token);
-    auto session = m_space.store().FindSession(visitor.SessionHash, ClassSpace::Now());
-    if (session.ok() && session->has_value()) {
-      auto account = m_space.store().FindAccount((*session)->AccountId);
-      if (account.ok() && account->has_value() && !(*account)->Disabled) {
-        visitor.User = **account;
-        visitor.CsrfToken = (*session)->CsrfToken;
-        return visitor;
-      }
+    auto found = m_space.store().FindSessionAccount(visitor.SessionHash, ClassSpace::Now());
+    if (found.ok() && found->has_value() && !(*found)->second.Disabled) {
+      visitor.User = std::move((*found)->second);
+      visitor.CsrfToken = std::move((*found)->first.CsrfToken);
+      return visitor;
     }
     visitor.SessionHash.clear();
   }
