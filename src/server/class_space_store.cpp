@@ -45,6 +45,7 @@ constexpr std::string_view kSchema[] = {
     "CREATE TABLE IF NOT EXISTS login_failures (id {id}, throttle_key TEXT NOT NULL,"
     " failed_at BIGINT NOT NULL)",
     "CREATE INDEX IF NOT EXISTS login_failures_by_key ON login_failures (throttle_key, failed_at)",
+    "CREATE INDEX IF NOT EXISTS login_failures_by_time ON login_failures (failed_at)",
 };
 
 constexpr std::string_view kAccountColumns =
@@ -257,6 +258,9 @@ Status ClassSpaceStore::SetPasswordHash(int64_t account_id, const std::string& p
   auto rows =
       Run("UPDATE accounts SET password_hash = ? WHERE id = ?", {password_hash, account_id});
   if (!rows.ok()) return rows.error();
+  // Whoever held the old password loses the way in it gave.
+  (void)Run("DELETE FROM sessions WHERE account_id = ?", {account_id});
+  (void)Run("DELETE FROM upload_tokens WHERE account_id = ?", {account_id});
   return {};
 }
 
@@ -595,8 +599,8 @@ Result<int64_t> ClassSpaceStore::CountLoginFailures(const std::string& key, int6
 
 Status ClassSpaceStore::AddLoginFailure(const std::string& key, int64_t now,
                                         int64_t forget_before) {
-  (void)Run("DELETE FROM login_failures WHERE throttle_key = ? AND failed_at < ?",
-            {key, forget_before});
+  // Failures older than the window count for nothing, whatever their key.
+  (void)Run("DELETE FROM login_failures WHERE failed_at < ?", {forget_before});
   auto rows = Run("INSERT INTO login_failures (throttle_key, failed_at) VALUES (?, ?)", {key, now});
   if (!rows.ok()) return rows.error();
   return {};

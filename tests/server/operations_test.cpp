@@ -71,7 +71,7 @@ TEST_F(OperationsTest, BackupHoldsTheDatabaseAndTheFilesWhileTheServerRuns) {
   const auto works = ListedWorks(browser.Get("/class/1")->body);
   ASSERT_EQ(works.size(), 1u);
   EXPECT_EQ(browser.Get(works[0] + "/work.vnlf")->body, work.Work);
-  restored.Stop();
+  EXPECT_EQ(restored.Stop(), 0) << "SIGTERM ends the server cleanly";
   std::filesystem::remove_all(target);
 }
 
