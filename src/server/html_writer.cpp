@@ -94,6 +94,8 @@ form.inline button{margin-top:0;padding:2px 6px}
 .pages{display:flex;gap:16px;align-items:center;margin:16px 0}
 table{border-collapse:collapse;width:100%;background:#fff}
 td,th{border-bottom:1px solid #ddd;padding:6px;text-align:left;vertical-align:top}
+th,td:nth-child(-n+2){white-space:nowrap}
+button.secondary{background:#5f6368}
 code{font-size:1.2em;background:#fff3;padding:2px 6px;border:1px dashed #8b1e1e}
 )css";
 }

@@ -569,8 +569,8 @@ void WebSite::TeacherPage(const Request& request, Response& response) {
               "autocomplete=\"new-password\" required><button type=\"submit\">重置密码</button>"
               "</form><form method=\"post\" action=\"" +
               base + (s.Disabled ? "/enable" : "/disable") + "\">" + CsrfField(visitor.CsrfToken) +
-              "<button type=\"submit\">" + (s.Disabled ? "启用账号" : "禁用账号") +
-              "</button></form></td></tr>";
+              "<button type=\"submit\" class=\"secondary\">" +
+              (s.Disabled ? "启用账号" : "禁用账号") + "</button></form></td></tr>";
     }
     body += "</table></section>";
   }
