@@ -73,6 +73,7 @@ CommandResult RunServerCommand(const std::vector<std::string>& args, const std::
 
 ServerProcess::~ServerProcess() {
   if (m_pid > 0) Kill();
+  if (!m_log_path.empty()) ::unlink(m_log_path.c_str());
 }
 
 bool ServerProcess::Start(const std::vector<std::string>& args) {
@@ -80,6 +81,7 @@ bool ServerProcess::Start(const std::vector<std::string>& args) {
   if (::pipe(out)) return false;
   char log_template[] = "/tmp/morvelo-server-test-log-XXXXXX";
   const int log = ::mkstemp(log_template);
+  if (!m_log_path.empty()) ::unlink(m_log_path.c_str());
   m_log_path = log_template;
   std::vector<std::string> words = {MORVELO_SERVER_BINARY, "serve", "--listen", "127.0.0.1:0"};
   words.insert(words.end(), args.begin(), args.end());
