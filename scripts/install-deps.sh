@@ -17,6 +17,11 @@ packages=(
   dbus gnome-keyring python3
   # looking at the window headless
   xvfb xauth xdotool imagemagick x11-utils
+  # the class-space server, its tests (a throwaway PostgreSQL cluster, a
+  # self-signed certificate, headless Chromium driven from node) and its
+  # load benchmark
+  libcpp-httplib-dev libssl-dev libsqlite3-dev libpq-dev libsodium-dev
+  postgresql openssl chromium nodejs wrk
 )
 
 missing=()
@@ -25,6 +30,12 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+
+# npm comes with some builds of nodejs; Debian's own nodejs needs the npm
+# package beside it.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
