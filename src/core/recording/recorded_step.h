@@ -137,8 +137,8 @@ struct RecordedFont {
   friend bool operator==(const RecordedFont&, const RecordedFont&) = default;
 };
 
-// Committed text: its lines (UTF-8) with the first line's top-left corner at
-// `At`, as the text panel placed it.
+// Committed text: its lines (UTF-8) and font, placed where the text panel
+// was clicked (`At`; the text tool writes from a small inset there).
 struct TextStep {
   Point At;
   std::vector<std::string> Lines;

@@ -21,10 +21,10 @@ inline constexpr double kMaxRecordedCoordinate = 1'000'000;          // |x|, |y|
 inline constexpr double kMaxRecordedTimeMs = 1e12;                   // 0 <= time; about 31 years
 
 // The canvas a recording starts from: what a new canvas was made with, or
-// the work a recording was begun on. The background fields have the values
-// and meaning of the work header's (1 plain, 2 grid "米字格", 3 stele lines
-// "横竖碑"). For a grid the canvas size follows from the grid, as it does
-// when a work is opened.
+// the work a recording was begun on. Width and Height are the canvas's own
+// size (for a grid, the size the grid gives it). The background fields have
+// the values and meaning of the work header's (1 plain, 2 grid "米字格",
+// 3 stele lines "横竖碑").
 struct StartingCanvas {
   int Width = 1;  // canvas pixels, 1..16384
   int Height = 1;
