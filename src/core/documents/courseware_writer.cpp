@@ -37,6 +37,10 @@ Result<std::vector<uint8_t>> WriteCourseware(const CoursewareContent& courseware
     if (page.Width < 1 || page.Height < 1)
       return MakeError(ErrorKind::InvalidArgument, "课件页“" + page.Name + "”的画布大小无效。");
     MORVELO_TRY(CheckCanvasSize(page.Width, page.Height));
+    // The reader refuses blocks that unpack to more than this.
+    if (page.Commands.size() > kMaxCoursewareBlockBytes ||
+        page.Thumbnail.size() > kMaxCoursewareBlockBytes)
+      return MakeError(ErrorKind::TooLarge, "课件页“" + page.Name + "”的书写太多，无法写入课件。");
     std::vector<uint8_t> block;
     ByteWriter out(block);
     auto commands = CompressBytes(page.Commands);

@@ -41,8 +41,9 @@ struct CoursewareContent {
 };
 
 // The bytes of a courseware file. Fails for more than kMaxCoursewarePages
-// pages, a page size outside the canvas limits, or a file that would pass
-// the format's 4 GiB offsets.
+// pages, a page size outside the canvas limits, commands or a thumbnail
+// above what the reader takes (kMaxCoursewareBlockBytes), or a file that
+// would pass the format's 4 GiB offsets.
 Result<std::vector<uint8_t>> WriteCourseware(const CoursewareContent& courseware);
 
 // Writes it to `path` atomically (the old file is kept on failure).

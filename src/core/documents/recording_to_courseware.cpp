@@ -29,8 +29,14 @@ float RawPressure(const StrokeSettings& s, const InputPoint& p, float without_pe
   return std::round(std::clamp(pressure, 0.0f, 1.0f) * kRawPressureRange);
 }
 
-void WriteStroke(DrawCommandWriter& out, const StrokeStep& stroke,
-                 const std::vector<float>& widths) {
+// Widths as a pen can take them: 0 to 255 pixels; anything else a model
+// gives (not a number, infinite) counts as 1.
+float PenWidthOf(float width) {
+  return std::isfinite(width) ? std::clamp(width, 0.0f, 255.0f) : 1.0f;
+}
+
+void WriteStroke(DrawCommandWriter& out, const StrokeStep& stroke, std::vector<float> widths) {
+  for (float& width : widths) width = PenWidthOf(width);
   const uint8_t color = NearestPaletteIndex(stroke.Settings.Color);
   if (stroke.Settings.Tool == RecordedTool::Eraser) {
     // The eraser clears a square at every move, not at the press or release.
