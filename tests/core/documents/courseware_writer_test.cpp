@@ -383,9 +383,8 @@ TEST(RecordingToCoursewareTest, StepsBecomeTheirCommands) {
   EXPECT_EQ(commands[straight + 4 + 8] | commands[straight + 4 + 9] << 8, 150);
 
   // Widths a model cannot mean are kept to what a pen takes.
-  const auto odd = CoursewareCommandsFromRecording(r, [](const StrokeStep& s) {
-    return std::vector<float>(s.Points.size(), std::nanf(""));
-  });
+  const auto odd = CoursewareCommandsFromRecording(
+      r, [](const StrokeStep& s) { return std::vector<float>(s.Points.size(), std::nanf("")); });
   EXPECT_EQ(odd[line_to + 4 + 6], 1);
   const auto huge = CoursewareCommandsFromRecording(
       r, [](const StrokeStep& s) { return std::vector<float>(s.Points.size(), 1e30f); });
