@@ -10,10 +10,12 @@ packages=(
   # the application
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qtkeychain-qt6-dev libgl-dev
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libdeflate-dev nlohmann-json3-dev
+  libwebp-dev libgif-dev libimagequant-dev
   fonts-arphic-uming fonts-arphic-ukai
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libpixman-1-dev libopencv-imgproc-dev
+  webp
   dbus gnome-keyring python3
   # looking at the window headless
   xvfb xauth xdotool imagemagick x11-utils
