@@ -1,5 +1,6 @@
 #include "core/history/tile_compressor.h"
 
+#include <new>
 #include <system_error>
 
 namespace morvelo {
@@ -76,7 +77,11 @@ void TileCompressor::Run() {
     Finished done = Compress(std::move(job));
     lock.lock();
     m_busy = false;
-    m_finished.push_back(std::move(done));
+    try {
+      m_finished.push_back(std::move(done));
+    } catch (const std::bad_alloc&) {
+      // Dropped: the tile stays raw, as if it had not compressed.
+    }
     if (m_queue.empty()) m_idle.notify_all();
   }
 }

@@ -62,7 +62,10 @@ std::shared_ptr<const TileData> TileData::Compressed() const {
   thread_local std::vector<char> scratch(size_t(LZ4_compressBound(kTileSize * kTileSize * 4)));
   const int packed_bytes = LZ4_compress_default(reinterpret_cast<const char*>(m_pixels.data()),
                                                 scratch.data(), raw_bytes, int(scratch.size()));
-  if (packed_bytes <= 0 || packed_bytes > raw_bytes - raw_bytes / 8) return nullptr;
+  // A tile that packs to more than half its size is kept raw: such blocks
+  // (noise, photographs) unpack several times slower than a copy, which an
+  // undo of a whole 4K layer would feel, and save little memory.
+  if (packed_bytes <= 0 || packed_bytes > raw_bytes / 2) return nullptr;
   auto tile = std::make_shared<TileData>(Private{}, m_width, m_height, Storage::Compressed, 0);
   tile->m_packed.assign(scratch.data(), scratch.data() + packed_bytes);
   return tile;
@@ -121,8 +124,14 @@ bool TileData::SamePixels(const Color32* pixels, int stride, const Rect& area) c
       ours = m_pixels.data();
       break;
     case Storage::Compressed: {
+      // Only the rows down to the area's last are unpacked.
       Color32* unpacked = UnpackBuffer();
-      ReadPixels(unpacked, m_width);
+      const int needed = area.Bottom * m_width * int(sizeof(Color32));
+      const int got = LZ4_decompress_safe_partial(
+          m_packed.data(), reinterpret_cast<char*>(unpacked), int(m_packed.size()), needed,
+          kTileSize * kTileSize * int(sizeof(Color32)));
+      assert(got >= needed);
+      if (got < needed) return false;
       ours = unpacked;
       break;
     }

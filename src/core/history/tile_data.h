@@ -31,8 +31,8 @@ class TileData {
   static std::shared_ptr<const TileData> FromColor(Color32 color, int width, int height);
 
   // An LZ4-compressed copy of a raw tile; null when this tile is not raw or
-  // compression would save less than an eighth of its bytes (the raw tile
-  // then stays the cheaper one to keep). Throws std::bad_alloc.
+  // compression would not halve its bytes (the raw tile then stays, faster
+  // to bring back for little more memory). Throws std::bad_alloc.
   std::shared_ptr<const TileData> Compressed() const;
 
   int Width() const { return m_width; }

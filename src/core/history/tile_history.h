@@ -101,7 +101,9 @@ class TileHistory {
   Status TrackLayer(HistoryLayerId id, Bitmap32* bitmap);
 
   // Records one step whose changes to the kept layers lie inside `changes`
-  // (several rectangles of one layer are allowed), together with
+  // (several rectangles of one layer are allowed, and better than their
+  // union: a diagonal stroke given as the rectangles its segments reported
+  // compares far fewer tiles than its bounding box), together with
   // `values`. Returns true when a step was added, false when no pixel and no
   // value changed (nothing is recorded and redo stays possible). A new step
   // forgets the steps that were undone.

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace morvelo {
 
 namespace {
@@ -64,6 +68,35 @@ inline Color32 Weigh3(Color32 a, Color32 b, Color32 c, uint32_t wa, uint32_t wb,
   const uint32_t high =
       ((a >> 8) & kLowBytes) * wa + ((b >> 8) & kLowBytes) * wb + ((c >> 8) & kLowBytes) * wc;
   return (((low + 0x00800080u) >> 8) & kLowBytes) | ((high + 0x00800080u) & ~kLowBytes);
+}
+
+// out[i] = Weigh3(a[i], b[i], c[i], wa, wb, wc) for `count` pixels.
+void WeighRows(const Color32* a, const Color32* b, const Color32* c, uint32_t wa, uint32_t wb,
+               uint32_t wc, Color32* out, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, each byte in a 16-bit lane: the same sums and
+  // rounding as Weigh3, so both give the same pixels.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i round = _mm_set1_epi16(128);
+  const __m128i weight_a = _mm_set1_epi16(int16_t(wa));
+  const __m128i weight_b = _mm_set1_epi16(int16_t(wb));
+  const __m128i weight_c = _mm_set1_epi16(int16_t(wc));
+  for (; i + 4 <= count; i += 4) {
+    const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    const __m128i pc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+    __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), weight_a), round);
+    __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), weight_a), round);
+    low = _mm_add_epi16(low, _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), weight_b));
+    high = _mm_add_epi16(high, _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), weight_b));
+    low = _mm_add_epi16(low, _mm_mullo_epi16(_mm_unpacklo_epi8(pc, zero), weight_c));
+    high = _mm_add_epi16(high, _mm_mullo_epi16(_mm_unpackhi_epi8(pc, zero), weight_c));
+    const __m128i packed = _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), packed);
+  }
+#endif
+  for (; i < count; ++i) out[i] = Weigh3(a[i], b[i], c[i], wa, wb, wc);
 }
 
 }  // namespace
@@ -180,6 +213,7 @@ void ViewportRenderer::BuildAxis(Axis& axis, int viewport_size, int scroll, int 
   axis.First = axis.Last = 0;
   axis.Source.clear();
   axis.Weight.clear();
+  axis.WeightLanes.clear();
   // Viewport pixels whose centre lies on the picture; they are consecutive.
   int first = -1;
   int last = -1;
@@ -235,6 +269,13 @@ void ViewportRenderer::BuildAxis(Axis& axis, int viewport_size, int scroll, int 
     }
     weight[largest] = uint16_t(weight[largest] + 256 - sum);
   }
+  const size_t count = size_t(last - first);
+  axis.WeightLanes.resize(count * 3 * 4);
+  for (size_t t = 0; t < 3; ++t) {
+    for (size_t i = 0; i < count; ++i) {
+      std::fill_n(&axis.WeightLanes[(t * count + i) * 4], 4, axis.Weight[i * 3 + t]);
+    }
+  }
 }
 
 void ViewportRenderer::PrepareSampling() {
@@ -271,9 +312,33 @@ void ViewportRenderer::DrawRowNearest(const Color32* source_row, Color32* out, i
 
 void ViewportRenderer::FilterRow(const Color32* source_row, Color32* out, int left,
                                  int right) const {
-  const int32_t* source = &m_columns.Source[size_t(left - m_columns.First) * 3];
-  const uint16_t* weight = &m_columns.Weight[size_t(left - m_columns.First) * 3];
-  for (int x = left; x < right; ++x, source += 3, weight += 3) {
+  const size_t begin = size_t(left - m_columns.First);
+  const int32_t* source = &m_columns.Source[begin * 3];
+  int x = left;
+#if defined(__SSE2__)
+  // Two viewport pixels at a time: their three taps side by side, each
+  // byte in a 16-bit lane, weighed as in Weigh3.
+  const size_t count = m_columns.Weight.size() / 3;
+  const uint16_t* lanes[3] = {&m_columns.WeightLanes[begin * 4],
+                              &m_columns.WeightLanes[(count + begin) * 4],
+                              &m_columns.WeightLanes[(2 * count + begin) * 4]};
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i round = _mm_set1_epi16(128);
+  for (; x + 2 <= right; x += 2, source += 6) {
+    __m128i sum = round;
+    for (int t = 0; t < 3; ++t) {
+      const __m128i pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(source_row[source[t]])),
+                                              _mm_cvtsi32_si128(int(source_row[source[3 + t]])));
+      const __m128i weights =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes[t] + size_t(x - left) * 4));
+      sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_unpacklo_epi8(pair, zero), weights));
+    }
+    const __m128i packed = _mm_packus_epi16(_mm_srli_epi16(sum, 8), zero);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), packed);
+  }
+#endif
+  const uint16_t* weight = &m_columns.Weight[size_t(x - m_columns.First) * 3];
+  for (; x < right; ++x, source += 3, weight += 3) {
     out[x] = Weigh3(source_row[source[0]], source_row[source[1]], source_row[source[2]], weight[0],
                     weight[1], weight[2]);
   }
@@ -328,10 +393,8 @@ void ViewportRenderer::Draw(const Rect& rect) {
       }
       filtered[t] = m_filtered[slot].data();
     }
-    for (int x = left; x < right; ++x) {
-      out[x] =
-          Weigh3(filtered[0][x], filtered[1][x], filtered[2][x], weight[0], weight[1], weight[2]);
-    }
+    WeighRows(filtered[0] + left, filtered[1] + left, filtered[2] + left, weight[0], weight[1],
+              weight[2], out + left, right - left);
   }
 }
 

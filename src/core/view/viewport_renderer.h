@@ -70,6 +70,9 @@ class ViewportRenderer {
     // their weights (out of 256). Nearest sampling uses the first only.
     std::vector<int32_t> Source;   // 3 per pixel
     std::vector<uint16_t> Weight;  // 3 per pixel
+    // The same weights for the vector code: for each tap, for each pixel,
+    // the weight four times (once per byte of a pixel).
+    std::vector<uint16_t> WeightLanes;
   };
   enum class Sampling { Nearest, Area };
 

@@ -101,6 +101,51 @@ TEST(ViewportRenderer, HalvedZoomsShowBlockAverages) {
   }
 }
 
+// Between the halved zooms each viewport pixel is the area average of the
+// finer level's pixels it covers, computed here plainly in doubles: the
+// vector code and its weights in 1/256 against the rule itself.
+TEST(ViewportRenderer, FilteredZoomsAreAreaAveragesOfTheFinerLevel) {
+  Picture picture(301, 203);
+  picture.Noise(6);
+  MipmapPyramid pyramid;
+  pyramid.Rebuild(picture.Ref());
+  for (double zoom : {0.3, 0.7, 0.09, 0.55}) {
+    const int level = zoom > 0.5 ? 0 : zoom > 0.25 ? 1 : 3;
+    const PictureRef source = level == 0 ? picture.Ref() : pyramid.Level(level);
+    const double scale = double(1 << level);
+    for (Point scroll : {Point{0, 0}, Point{-7, 11}}) {
+      const ViewTransform transform(zoom, scroll);
+      Viewport view(picture, 90, 70, transform);
+      for (int y = 0; y < 70; ++y) {
+        for (int x = 0; x < 90; ++x) {
+          const Point centre = transform.CanvasPixelAt({x, y});
+          if (centre.X < 0 || centre.Y < 0 || centre.X >= 301 || centre.Y >= 203) continue;
+          // The covered area in level pixels, cut to the picture.
+          const double x0 = std::max((x + scroll.X) / zoom / scale, 0.0);
+          const double x1 = std::min((x + 1 + scroll.X) / zoom / scale, 301 / scale);
+          const double y0 = std::max((y + scroll.Y) / zoom / scale, 0.0);
+          const double y1 = std::min((y + 1 + scroll.Y) / zoom / scale, 203 / scale);
+          for (int shift : {0, 8, 16, 24}) {
+            double sum = 0;
+            for (int j = int(y0); j < y1; ++j) {
+              for (int i = int(x0); i < x1; ++i) {
+                const double area = (std::min(x1, i + 1.0) - std::max(x0, double(i))) *
+                                    (std::min(y1, j + 1.0) - std::max(y0, double(j)));
+                const int si = std::min(i, source.Width - 1), sj = std::min(j, source.Height - 1);
+                sum += area * Channel(source.Row(sj)[si], shift);
+              }
+            }
+            const double expected = sum / ((x1 - x0) * (y1 - y0));
+            // Weights in 1/256 and a rounding after each direction.
+            ASSERT_NEAR(Channel(view.At(x, y), shift), expected, 1.6)
+                << "zoom " << zoom << " at " << x << ", " << y;
+          }
+        }
+      }
+    }
+  }
+}
+
 // A one-pixel line, wherever it falls between viewport pixels, keeps its
 // ink: the darkness summed across it is the line's share of the zoom, and
 // the line stays visible, at exact levels and between them, across and
