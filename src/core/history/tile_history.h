@@ -63,14 +63,15 @@ struct HistoryChange {
 // version before and the version after; the new versions become the committed
 // ones. Nothing is copied when a step starts. Tiles of one colour are kept as
 // that colour; a tile leaving the newest kFreshSteps steps is compressed with
-// LZ4 on a worker thread.
+// LZ4 on a worker thread (one LZ4 cannot halve stays raw).
 //
 // Memory: the tiles held only for undo and redo (StepMemory) stay under a cap
 // (default 256 MiB); committing a step past it compresses what is still raw
 // and then drops the oldest steps. The newest undo step is kept even when it
 // alone exceeds the cap, so the last change can always be undone. The
 // committed state (CommittedMemory, at most the layers' size, usually far
-// less) is not capped: the layers need it whatever the history keeps.
+// less) is not capped: every step is measured against it, whatever the
+// history keeps.
 //
 // Undo and redo rewrite the layer bitmaps directly and report the rectangles
 // changed on them. The bitmaps must outlive the history or be forgotten by
