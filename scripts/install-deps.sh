@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang clang-format
   # the application
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qtkeychain-qt6-dev libgl-dev
-  zlib1g-dev libjpeg62-turbo-dev libpng-dev libdeflate-dev nlohmann-json3-dev
+  zlib1g-dev libjpeg62-turbo-dev libpng-dev libdeflate-dev liblz4-dev nlohmann-json3-dev
   libwebp-dev libgif-dev libimagequant-dev
   fonts-arphic-uming fonts-arphic-ukai
   # tests and benchmarks
