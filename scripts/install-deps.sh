@@ -17,14 +17,23 @@ packages=(
   dbus gnome-keyring python3
   # looking at the window headless
   xvfb xauth xdotool imagemagick x11-utils
+  # installing and packaging: icons rendered from SVG, the validators of the
+  # desktop entry and the AppStream metadata, the Debian package and its check
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
+# Every name above must be a real package: dpkg never reports a virtual one
+# (one that another package only provides) as installed, so it would be
+# installed again at every run.
+not_installed() {
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      echo "$p"
+    fi
+  done
+}
+mapfile -t missing < <(not_installed "${packages[@]}")
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
@@ -36,11 +45,18 @@ apt_install() {
     $sudo apt-get update -qq
     apt_updated=1
   fi
-  $sudo apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+  # Waits for another apt run to finish rather than failing at once.
+  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "$@" >/dev/null
 }
 
 if [ ${#missing[@]} -ne 0 ]; then
   apt_install "${missing[@]}"
+  mapfile -t still_missing < <(not_installed "${missing[@]}")
+  if [ ${#still_missing[@]} -ne 0 ]; then
+    echo "install-deps: not installed after apt-get (a virtual or misspelt name?):" \
+      "${still_missing[*]}" >&2
+    exit 1
+  fi
 fi
 
 # Stroke-order data for model characters: the npm package hanzi-writer-data,
