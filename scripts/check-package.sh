@@ -14,7 +14,7 @@ if ! (cd "$build" && cpack -G DEB >"$build/cpack.log" 2>&1); then
   exit 1
 fi
 status=0
-lintian --fail-on error --no-tag-display-limit "$build"/*.deb >"$build/lintian.log" 2>&1 ||
+lintian --fail-on error --tag-display-limit 0 "$build"/*.deb >"$build/lintian.log" 2>&1 ||
   status=$?
 # CI runs as root, which lintian merely warns about.
 grep -v 'running with root privileges is not recommended' "$build/lintian.log" || true
