@@ -14,17 +14,22 @@ namespace morvelo::app {
 
 namespace {
 
-QString ResourcePath(const QString& name) {
+// The resource of `name`, or an empty string (with a warning, since a name
+// without a picture is a slip in the program) when there is none.
+QString ExistingResource(const QString& name) {
   static const bool registered = (RegisterPictureResources(), true);
   (void)registered;
-  return QStringLiteral(":/") + name + ".svg";
+  const QString path = QStringLiteral(":/") + name + ".svg";
+  if (QFile::exists(path)) return path;
+  qWarning("no picture %s", qPrintable(path));
+  return QString();
 }
 
 }  // namespace
 
 QPixmap RenderSvgPicture(const QString& name, QSize logical_size, qreal device_pixel_ratio) {
-  const QString path = ResourcePath(name);
-  if (!QFile::exists(path) || logical_size.isEmpty() || device_pixel_ratio <= 0) return QPixmap();
+  const QString path = ExistingResource(name);
+  if (path.isEmpty() || logical_size.isEmpty() || device_pixel_ratio <= 0) return QPixmap();
   QSvgRenderer renderer(path);
   if (!renderer.isValid()) return QPixmap();
   QPixmap pixmap(int(std::ceil(logical_size.width() * device_pixel_ratio)),
@@ -38,9 +43,9 @@ QPixmap RenderSvgPicture(const QString& name, QSize logical_size, qreal device_p
 }
 
 QIcon SvgIcon(const QString& name) {
-  const QString path = ResourcePath(name);
+  const QString path = ExistingResource(name);
   // Qt's SVG icon engine renders the file at each size and ratio asked.
-  return QFile::exists(path) ? QIcon(path) : QIcon();
+  return path.isEmpty() ? QIcon() : QIcon(path);
 }
 
 }  // namespace morvelo::app

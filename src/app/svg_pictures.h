@@ -15,12 +15,13 @@ namespace morvelo::app {
 
 // The picture rendered to fill `logical_size` device-independent pixels at
 // `device_pixel_ratio` (a 24 x 24 icon at ratio 2 is 48 x 48 pixels), on a
-// transparent background. A name without a picture gives a null pixmap.
+// transparent background. A name without a picture gives a null pixmap and
+// the warning "no picture :/<name>.svg".
 QPixmap RenderSvgPicture(const QString& name, QSize logical_size, qreal device_pixel_ratio);
 
 // An icon drawn afresh from the picture for every size and pixel ratio asked
-// of it, so it stays crisp at any screen scale. Null for a name without a
-// picture.
+// of it, so it stays crisp at any screen scale. Null, with the same warning,
+// for a name without a picture.
 QIcon SvgIcon(const QString& name);
 
 }  // namespace morvelo::app

@@ -4,7 +4,9 @@
 // density: the whole test runs at a screen scale of 2.
 #include <QApplication>
 #include <QCursor>
+#include <QDirIterator>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -12,6 +14,8 @@
 #include "app/cursor_table.h"
 #include "app/main_window.h"
 #include "app/message_box.h"
+#include "app/notification_stack.h"
+#include "app/progress_window.h"
 #include "app/start_screen.h"
 #include "app/svg_pictures.h"
 #include "app/web_links.h"
@@ -46,7 +50,10 @@ class SvgPicturesTest : public QObject {
 
  private slots:
   void initTestCase();
+  void init();
+  void everyPictureRendersAtDeviceResolution();
   void everyToolButtonIconIsDrawnAtDeviceResolution();
+  void shellWidgetsFindTheirPictures();
   void cursorsAreDrawnAtDeviceResolutionWithTheirTips_data();
   void cursorsAreDrawnAtDeviceResolutionWithTheirTips();
   void applicationIconAndStartPicture();
@@ -63,6 +70,24 @@ void SvgPicturesTest::initTestCase() {
   qputenv("XDG_DATA_HOME", m_data.path().toUtf8());
   SetMessageResponder([](const QString&) { return QMessageBox::No; });
   SetWebAddressOpener([](const QString&) {});
+}
+
+// A picture the program names but the resources lack fails the test.
+void SvgPicturesTest::init() { QTest::failOnWarning(QRegularExpression("^no picture ")); }
+
+void SvgPicturesTest::everyPictureRendersAtDeviceResolution() {
+  int pictures = 0;
+  for (const QString& root : {QStringLiteral(":/icons"), QStringLiteral(":/pictures")}) {
+    QDirIterator it(root, {"*.svg"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString name = it.next().mid(2).chopped(4);  // ":/x/y.svg" -> "x/y"
+      const QPixmap pixmap = RenderSvgPicture(name, QSize(24, 24), kScale);
+      QVERIFY2(pixmap.size() == QSize(48, 48), qPrintable(name));
+      QVERIFY2(OpaquePixels(pixmap.toImage()) > 20, qPrintable(name));
+      ++pictures;
+    }
+  }
+  QVERIFY(pictures > 40);
 }
 
 void SvgPicturesTest::everyToolButtonIconIsDrawnAtDeviceResolution() {
@@ -130,7 +155,22 @@ void SvgPicturesTest::applicationIconAndStartPicture() {
   QVERIFY(qGray(image.pixel(20, 600)) > 200);
 }
 
+void SvgPicturesTest::shellWidgetsFindTheirPictures() {
+  // The status bar's panel images, the notification's bubble and the
+  // progress window's wait picture are drawn when the widgets paint.
+  MainWindow window({});
+  window.grab();
+  NotificationStack notifications;
+  notifications.ShowNotification();
+  QVERIFY(!notifications.Notifications().isEmpty());
+  notifications.Notifications().first()->grab();
+  ProgressWindow progress;
+  progress.grab();
+}
+
 void SvgPicturesTest::unknownNamesGiveNothing() {
+  QTest::ignoreMessage(QtWarningMsg, "no picture :/icons/tools/no_such_tool.svg");
+  QTest::ignoreMessage(QtWarningMsg, "no picture :/icons/tools/no_such_tool.svg");
   QVERIFY(SvgIcon("icons/tools/no_such_tool").isNull());
   QVERIFY(RenderSvgPicture("icons/tools/no_such_tool", QSize(24, 24), 1).isNull());
 }
