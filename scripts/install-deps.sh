@@ -24,14 +24,23 @@ packages=(
   # load benchmark
   libcpp-httplib-dev libssl-dev libsqlite3-dev libpq-dev libsodium-dev
   postgresql openssl chromium nodejs wrk
+  # installing and packaging: icons rendered from SVG, the validators of the
+  # desktop entry and the AppStream metadata, the Debian package and its check
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
+# Every name above must be a real package: dpkg never reports a virtual one
+# (one that another package only provides) as installed, so it would be
+# installed again at every run.
+not_installed() {
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      echo "$p"
+    fi
+  done
+}
+mapfile -t missing < <(not_installed "${packages[@]}")
 
 # npm comes with some builds of nodejs; Debian's own nodejs needs the npm
 # package beside it.
@@ -49,11 +58,18 @@ apt_install() {
     $sudo apt-get update -qq
     apt_updated=1
   fi
-  $sudo apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+  # Waits for another apt run to finish rather than failing at once.
+  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "$@" >/dev/null
 }
 
 if [ ${#missing[@]} -ne 0 ]; then
   apt_install "${missing[@]}"
+  mapfile -t still_missing < <(not_installed "${missing[@]}")
+  if [ ${#still_missing[@]} -ne 0 ]; then
+    echo "install-deps: not installed after apt-get (a virtual or misspelt name?):" \
+      "${still_missing[*]}" >&2
+    exit 1
+  fi
 fi
 
 # Stroke-order data for model characters: the npm package hanzi-writer-data,

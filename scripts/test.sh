@@ -20,6 +20,9 @@ cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/
 cmake --build "$root/build/release" -j "$jobs"
 run_in_keyring_session "cd '$root/build/release' && ctest --output-on-failure -j $jobs"
 
+echo "== Debian packages"
+bash "$root/scripts/check-package.sh" "$root/build/release"
+
 echo "== Sanitizer build"
 cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMORVELO_SANITIZE=ON -DMORVELO_BUILD_BENCH=OFF >/dev/null

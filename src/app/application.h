@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 class QApplication;
 
 namespace morvelo::app {
@@ -12,8 +14,15 @@ inline constexpr const char* kApplicationTitle = "Vornel书法大师V2.0.0.6";
 // to installed CJK fonts. Called once before any window is made.
 void InstallLookAndFonts(QApplication& app);
 
+// Answers "--version" or "--help" given as the only argument on standard
+// output, before any window system is needed. Returns the exit code when it
+// answered, nothing for every other command line.
+std::optional<int> AnswerInformationOption(int argc, char* argv[]);
+
 // Sets up the application object, creates the main window from the command
-// line and runs the event loop. Returns the exit code.
+// line and runs the event loop. Returns the exit code. With
+// "--quit-after-start" anywhere on the command line the program quits as soon
+// as its main window is shown, which checks that an installation starts.
 int RunApplication(QApplication& app);
 
 }  // namespace morvelo::app

@@ -13,8 +13,8 @@ inline constexpr int kCursorBrushPen = 87;     // "PENBRUSH": brush pen
 inline constexpr int kCursorFountainPen = 88;  // "PENGB": fountain pen
 inline constexpr int kCursorColorFill = 89;    // "COLORFILL": colour fill
 
-// Draws and registers the seven cursors, in the order 81, 82, 85, 86, 87, 88,
-// 89. Calling it again replaces them with identical ones.
+// Draws the seven cursors from their SVG pictures at the pixel density of the
+// sharpest screen and registers them. Calling it again replaces them.
 void RegisterCursors();
 
 // The cursor registered under `number`; the arrow for an unknown number.

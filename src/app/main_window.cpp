@@ -767,7 +767,8 @@ void MainWindow::PaintShapeSamples() {
   for (const auto& [name, circle] : {std::pair{"rectangleTool", false}, {"circleTool", true}}) {
     QToolButton* button = Button(QString::fromLatin1(name));
     if (!button) continue;
-    QPixmap picture(24, 24);
+    QPixmap picture(48, 48);  // twice the density, crisp on a screen scaled by 2
+    picture.setDevicePixelRatio(2.0);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setPen(QPen(Qt::black, 1));

@@ -4,35 +4,17 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+
+#include "app/svg_pictures.h"
 
 namespace morvelo::app {
 
 namespace {
 
 const QColor kGradientTop(153, 204, 255);
-
-// The notification icon: a speech bubble, drawn transparent at (8, 8).
-QPixmap NotificationIcon() {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(30, 70, 140), 1.5));
-  p.setBrush(Qt::white);
-  QPainterPath bubble;
-  bubble.addRoundedRect(QRectF(2, 3, 28, 19), 5, 5);
-  QPolygonF tail({QPointF(8, 21), QPointF(6, 29), QPointF(15, 21)});
-  bubble.addPolygon(tail);
-  p.drawPath(bubble.simplified());
-  p.setPen(QPen(QColor(30, 70, 140), 2, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(9, 10), QPointF(23, 10));
-  p.drawLine(QPointF(9, 15), QPointF(19, 15));
-  return pixmap;
-}
 
 }  // namespace
 
@@ -182,7 +164,9 @@ void NotificationWindow::paintEvent(QPaintEvent*) {
                     channel(kGradientTop.blue(), 255)));
     p.drawLine(0, y, width() - 1, y);
   }
-  p.drawPixmap(8, 8, NotificationIcon());
+  p.drawPixmap(
+      8, 8,
+      RenderSvgPicture(QStringLiteral("icons/notification"), QSize(32, 32), devicePixelRatio()));
   // The lowered bevel and the strip along the bottom.
   p.setPen(QColor(120, 150, 190));
   p.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -4,11 +4,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 
 #include "app/cursor_table.h"
+#include "app/svg_pictures.h"
 
 namespace morvelo::app {
 
@@ -21,20 +21,8 @@ QPointer<ProgressWindow>& Instance() {
 
 // The wait picture: a ring of dots fading round, 50 x 50.
 QLabel* WaitPicture(QWidget* parent) {
-  QPixmap pixmap(50, 50);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  for (int i = 0; i < 8; ++i) {
-    p.save();
-    p.translate(25, 25);
-    p.rotate(i * 45.0);
-    p.setBrush(QColor(40, 100, 190, 60 + i * 24));
-    p.drawEllipse(QPointF(0, -16), 4, 4);
-    p.restore();
-  }
-  p.end();
+  const QPixmap pixmap =
+      RenderSvgPicture(QStringLiteral("icons/wait"), QSize(50, 50), parent->devicePixelRatio());
   auto* label = new QLabel(parent);
   label->setPixmap(pixmap);
   label->setGeometry(2, 2, 50, 50);

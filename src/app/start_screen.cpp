@@ -3,13 +3,12 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QUrl>
 
+#include "app/svg_pictures.h"
 #include "app/web_links.h"
 #include "core/system/utilities.h"
 
@@ -20,52 +19,18 @@ namespace {
 constexpr int kPictureWidth = 675;
 constexpr int kPictureHeight = 459;
 
-QPixmap LinkIcon() {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(40, 110, 200));
-  p.drawEllipse(QRectF(1, 1, 14, 14));
-  p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(8, 4), QPointF(8, 10));
-  p.drawLine(QPointF(5, 8), QPointF(8, 11));
-  p.drawLine(QPointF(11, 8), QPointF(8, 11));
-  return pixmap;
-}
-
 }  // namespace
 
-QPixmap ApplicationIcon() {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(178, 34, 34));
-  p.drawRoundedRect(QRectF(1, 1, 30, 30), 5, 5);
-  QFont font(QStringLiteral("楷体_GB2312"));
-  font.setPixelSize(24);
-  font.setBold(true);
-  p.setFont(font);
-  p.setPen(Qt::white);
-  p.drawText(QRectF(0, 0, 32, 32), Qt::AlignCenter, QString::fromUtf8("书"));
-  return pixmap;
-}
+QIcon ApplicationIcon() { return SvgIcon(QStringLiteral("icons/application")); }
 
-QPixmap StartPicture() {
-  QPixmap pixmap(kPictureWidth, kPictureHeight);
+QPixmap StartPicture(qreal device_pixel_ratio) {
+  QPixmap pixmap = RenderSvgPicture(QStringLiteral("pictures/start_screen"),
+                                    QSize(kPictureWidth, kPictureHeight), device_pixel_ratio);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  QLinearGradient paper(0, 0, 0, kPictureHeight);
-  paper.setColorAt(0, QColor(252, 248, 236));
-  paper.setColorAt(1, QColor(236, 226, 200));
-  p.fillRect(pixmap.rect(), paper);
 
-  // The head band with the two marks the invisible buttons lie over.
-  p.fillRect(QRect(0, 0, kPictureWidth, 110), QColor(40, 52, 74));
+  // The two marks on the head band the invisible buttons lie over.
   QFont mark(QStringLiteral("宋体"));
   mark.setPixelSize(26);
   mark.setBold(true);
@@ -76,22 +41,6 @@ QPixmap StartPicture() {
   p.setFont(mark);
   p.setPen(Qt::white);
   p.drawText(QRect(186, 32, 101, 55), Qt::AlignCenter, QString::fromUtf8("书法大师"));
-
-  // A few strokes of ink as the brush leaves them.
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(25, 25, 30, 230));
-  QPainterPath stroke;
-  stroke.moveTo(60, 250);
-  stroke.cubicTo(160, 215, 300, 230, 420, 240);
-  stroke.cubicTo(330, 252, 200, 255, 70, 262);
-  stroke.closeSubpath();
-  p.drawPath(stroke);
-  QPainterPath down;
-  down.moveTo(250, 150);
-  down.cubicTo(262, 200, 258, 260, 240, 310);
-  down.cubicTo(250, 262, 248, 205, 238, 152);
-  down.closeSubpath();
-  p.drawPath(down);
 
   QFont title(QStringLiteral("楷体_GB2312"));
   title.setPixelSize(58);
@@ -106,17 +55,12 @@ QPixmap StartPicture() {
   p.drawText(QRect(300, 232, 360, 30), Qt::AlignLeft | Qt::AlignVCenter,
              QString::fromUtf8("笔随心动 · 压感手绘板书写"));
 
-  // The red seal.
-  p.setBrush(QColor(178, 34, 34));
-  p.drawRoundedRect(QRectF(560, 270, 56, 56), 4, 4);
+  // The words of the red seal.
   QFont seal(QStringLiteral("楷体_GB2312"));
   seal.setPixelSize(22);
   p.setFont(seal);
   p.setPen(QColor(252, 240, 230));
   p.drawText(QRectF(560, 270, 56, 56), Qt::AlignCenter, QString::fromUtf8("墨\n韵"));
-  p.setPen(QColor(180, 160, 130));
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
   return pixmap;
 }
 
@@ -129,7 +73,7 @@ StartScreen::StartScreen(Links links, QWidget* parent)
 
   m_picture = new QLabel(this);
   m_picture->setObjectName("startPicture");
-  m_picture->setPixmap(StartPicture());
+  m_picture->setPixmap(StartPicture(devicePixelRatio()));
   m_picture->setGeometry(0, 0, kPictureWidth, kPictureHeight);
   m_picture->installEventFilter(this);
 
@@ -145,7 +89,7 @@ StartScreen::StartScreen(Links links, QWidget* parent)
 
   auto* logo = new QLabel(this);
   logo->setObjectName("logo");
-  logo->setPixmap(ApplicationIcon());
+  logo->setPixmap(ApplicationIcon().pixmap(QSize(32, 32), devicePixelRatio()));
   logo->setGeometry(488, 72, 32, 32);
   logo->setAlignment(Qt::AlignCenter);
 
@@ -159,7 +103,8 @@ StartScreen::StartScreen(Links links, QWidget* parent)
        {std::pair{"driverDownloadIcon", 332}, std::pair{"tabletRegistryIcon", 355}}) {
     auto* icon = new QLabel(this);
     icon->setObjectName(name);
-    icon->setPixmap(LinkIcon());
+    icon->setPixmap(
+        RenderSvgPicture(QStringLiteral("icons/link"), QSize(16, 16), devicePixelRatio()));
     icon->setGeometry(248, y, 16, 16);
   }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QIcon>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -51,10 +53,11 @@ class StartScreen : public QWidget {
   QLabel* m_registry_link;
 };
 
-// The start picture, 675 x 459, drawn in code.
-QPixmap StartPicture();
+// The start picture, 675 x 459 device-independent pixels at
+// `device_pixel_ratio`: its SVG art with the texts drawn over it.
+QPixmap StartPicture(qreal device_pixel_ratio = 1.0);
 
-// The application's icon, 32 x 32: a red seal with "书".
-QPixmap ApplicationIcon();
+// The application's icon, a red seal with "书", from its SVG picture.
+QIcon ApplicationIcon();
 
 }  // namespace morvelo::app

@@ -1,46 +1,19 @@
 #include "app/status_bar.h"
 
 #include <QPainter>
+#include <algorithm>
+
+#include "app/svg_pictures.h"
 
 namespace morvelo::app {
 
 namespace {
 
-// The pictures of the image list: a canvas frame, a cross-hair, a page and a
-// badge, 16 x 16.
+// The pictures of the image list, 16 x 16: a canvas frame, a cross-hair, a
+// page and a badge.
 QIcon PanelImage(int index) {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QColor ink(50, 70, 120);
-  p.setPen(QPen(ink, 1.2));
-  switch (index) {
-    case 0:
-      p.setBrush(Qt::white);
-      p.drawRect(QRectF(2.5, 3.5, 11, 9));
-      break;
-    case 1:
-      p.drawEllipse(QPointF(8, 8), 4, 4);
-      p.drawLine(QPointF(8, 1), QPointF(8, 15));
-      p.drawLine(QPointF(1, 8), QPointF(15, 8));
-      break;
-    case 2:
-      p.setBrush(QColor(250, 250, 235));
-      p.drawRect(QRectF(3.5, 1.5, 9, 13));
-      p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 5.5));
-      p.drawLine(QPointF(5.5, 8.5), QPointF(10.5, 8.5));
-      break;
-    default:
-      p.setBrush(QColor(60, 120, 200));
-      p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
-      p.setPen(QPen(Qt::white, 1.6));
-      p.drawLine(QPointF(8, 7), QPointF(8, 12));
-      p.drawPoint(QPointF(8, 4.5));
-      break;
-  }
-  p.end();
-  return QIcon(pixmap);
+  static constexpr const char* kPictures[] = {"canvas", "position", "page", "information"};
+  return SvgIcon(QStringLiteral("icons/status/") + kPictures[std::clamp(index, 0, 3)]);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -156,7 +157,17 @@ std::string DesktopExecArgument(std::string_view path) {
   return out;
 }
 
+bool IsInstalledCopy(std::string_view executable_path) {
+  const std::filesystem::path program(executable_path);
+  if (!program.has_parent_path()) return false;
+  std::error_code ec;
+  const std::filesystem::path entry =
+      program.parent_path().parent_path() / "share" / "applications" / kInstalledDesktopEntry;
+  return std::filesystem::is_regular_file(entry, ec);
+}
+
 Status RegisterFileAssociation(std::string_view executable_path, NotifyDesktop notify) {
+  if (IsInstalledCopy(executable_path)) return {};
   std::string data = DataHome();
   FileAssociationPaths paths = GetFileAssociationPaths();
   std::string mime_folder = data + "mime";

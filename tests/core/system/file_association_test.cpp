@@ -65,6 +65,27 @@ TEST_F(FileAssociation, UpdatesTheDesktopDatabasesWhenPresent) {
   EXPECT_NE(globs.find("application/x-vornel-work:*.vnlf"), std::string::npos) << globs;
 }
 
+TEST_F(FileAssociation, AnInstalledCopyLeavesTheUserFilesAlone) {
+  // <prefix>/bin/morvelo beside <prefix>/share/applications/<id>.desktop.
+  std::filesystem::create_directories(m_temp / "usr/share/applications");
+  WriteTextFile(m_temp / "usr/share/applications/" + kInstalledDesktopEntry, "[Desktop Entry]\n");
+  ASSERT_TRUE(RegisterFileAssociation(m_temp / "usr/bin/morvelo", NotifyDesktop::Yes));
+  EXPECT_FALSE(std::filesystem::exists(GetFileAssociationPaths().mime_package));
+  EXPECT_FALSE(std::filesystem::exists(GetFileAssociationPaths().desktop_entry));
+
+  // A build folder, or a prefix without the program's own entry, is no
+  // installation: the user's association is written.
+  std::filesystem::create_directories(m_temp / "opt/share/applications");
+  WriteTextFile(m_temp / "opt/share/applications/other.desktop", "[Desktop Entry]\n");
+  for (const std::string& program :
+       {m_temp / "build/src/app/morvelo", m_temp / "opt/bin/morvelo"}) {
+    ASSERT_TRUE(RegisterFileAssociation(program, NotifyDesktop::No));
+    EXPECT_NE(ReadTextFile(GetFileAssociationPaths().desktop_entry).find(program),
+              std::string::npos)
+        << program;
+  }
+}
+
 TEST_F(FileAssociation, RefusedWriteFails) {
   WriteTextFile(m_temp / "plain", "not a folder");
   ScopedEnvironment data("XDG_DATA_HOME", m_temp / "plain");
