@@ -1,6 +1,7 @@
 #include "core/drawing/tools/line_tool.h"
 
 #include "core/drawing/tools/preview_ink.h"
+#include "core/raster/canvas_utils.h"
 #include "core/raster/device_canvas.h"
 
 namespace morvelo {
@@ -35,8 +36,7 @@ void LineTool::DrawPreviewLine(Point to) {
   // Black ink is stored as 0x000001, as XOR of 0 would leave nothing.
   const ColorRef ink = m_context.State.CurrentColor == 0 ? 1 : m_context.State.CurrentColor;
   const Pen saved = dc.Pen();
-  dc.Pen().UseGeometricPen(
-      GeometricPen{ink, m_context.State.PenSize, PenStyle::Dash, PenEndCap::Flat});
+  dc.Pen().UseGeometricPen(CreateDashPen(m_context.State.PenSize, ink));
   dc.MoveTo(m_start.X, m_start.Y);
   dc.LineTo(to.X, to.Y);
   dc.Pen() = saved;
