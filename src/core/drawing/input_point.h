@@ -52,9 +52,10 @@ inline Point WholePixel(const InputPoint& point) {
 }
 
 // A pen's pressure in the driver's range the pen tools' widths are defined
-// in: round(pressure x 2047), pressure held to 0..1.
+// in: round(pressure x 2047), pressure held to 0..1 (NaN counts as 0).
 inline uint16_t RawPenPressure(float pressure) {
-  return uint16_t(std::lround(std::clamp(double(pressure), 0.0, 1.0) * 2047.0));
+  if (!(pressure > 0)) return 0;
+  return uint16_t(std::lround(std::min(double(pressure), 1.0) * 2047.0));
 }
 
 }  // namespace morvelo

@@ -1,6 +1,7 @@
 #include "core/drawing/tools/brush_tool.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/raster/bitmap32.h"
 #include "core/system/setting_keys.h"
@@ -17,6 +18,13 @@ constexpr int kShadowOffset = 5;
 // Positions far outside the canvas (a captured pointer) stay valid 16.16
 // fixed-point values.
 float ClampedCoordinate(float v) { return std::clamp(v, -32767.0f, 32767.0f); }
+
+// An input position as the segment arithmetic takes it: inside the int range
+// (no position can overflow a float), NaN as 0.
+float SegmentCoordinate(double v) {
+  if (std::isnan(v)) return 0;
+  return float(std::clamp(v, -2147483648.0, 2147483647.0));
+}
 
 }  // namespace
 
@@ -37,11 +45,13 @@ float BrushTool::WidthOf(uint16_t raw_pressure) const {
 
 void BrushTool::Press(const InputPoint& point) {
   if (!point.Pressure) return;
-  m_context.State.Trail =
-      BrushTrail{float(point.X), float(point.Y), WidthOf(RawPenPressure(*point.Pressure))};
+  m_context.State.Trail = BrushTrail{SegmentCoordinate(point.X), SegmentCoordinate(point.Y),
+                                     WidthOf(RawPenPressure(*point.Pressure))};
 }
 
-void BrushTool::Move(const InputPoint& point) { DrawSegment(float(point.X), float(point.Y)); }
+void BrushTool::Move(const InputPoint& point) {
+  DrawSegment(SegmentCoordinate(point.X), SegmentCoordinate(point.Y));
+}
 
 void BrushTool::DrawSegment(float x, float y) {
   DrawingState& state = m_context.State;
