@@ -363,6 +363,15 @@ TEST_F(ToolControllerTest, BrushWidthStepsFromTheTrailTowardsThePressure) {
     EXPECT_NEAR(CoveredWidth(Drawing(), 14), c.near_start, 0.05);
     EXPECT_NEAR(CoveredWidth(Drawing(), 66), c.near_end, 0.05);
     EXPECT_NEAR(CoveredCentre(Drawing(), 40), 30, 0.01);
+    // Every touched pixel lies in the round-capped capsule of the widest
+    // piece around the segment.
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 80; ++x) {
+        const double along = std::clamp(x + 0.5, 10.0, 70.0);
+        if (Px(x, y) != 0) {
+          ASSERT_LE(std::hypot(x + 0.5 - along, y + 0.5 - 30), c.near_end / 2 + 1) << x << "," << y;
+        }
+      }
     EXPECT_FLOAT_EQ(ctl.State().Trail.X, 70);
     EXPECT_FLOAT_EQ(ctl.State().Trail.Width,
                     1200 / (c.choice == ToolChoice::MediumBrush ? 100.0f : 200.0f));
