@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/documents/backgrounds.h"
-#include "core/drawing/canvas_model.h"
+#include "core/canvas/canvas_model.h"
 #include "core/history/picture_snapshot.h"
 #include "core/history/tile_history.h"
 #include "core/raster/bitmap32.h"

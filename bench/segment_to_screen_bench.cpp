@@ -8,40 +8,12 @@
 
 #include <QImage>
 
-#include "core/drawing/canvas_model.h"
-#include "core/drawing/drawing_host.h"
+#include "core/canvas/canvas_model.h"
+#include "core/drawing/host/headless_host.h"
 #include "core/drawing/tool_controller.h"
 
 namespace morvelo {
 namespace {
-
-// A host that answers every question with "no" and shows nothing.
-class QuietHost final : public DrawingHost {
- public:
-  void SetCanvasCursor(CanvasCursor) override {}
-  void FocusCanvas() override {}
-  void ShowSelectionBox(const Rect&) override {}
-  void HideSelectionBox() override {}
-  void ShowTextPanel(Point, ColorRef, ColorRef, int, bool) override {}
-  void HideTextPanel() override {}
-  bool TextPanelVisible() const override { return false; }
-  Point TextPanelPosition() const override { return {}; }
-  std::vector<std::string> TextPanelLines() const override { return {}; }
-  TextPanelFont TextPanelFontInfo() const override { return {}; }
-  void ClearTextPanel() override {}
-  bool AskYesNo(const std::string&, MessageIcon) override { return false; }
-  void ShowMessage(const std::string&) override {}
-  void ShowNotification(const std::string&) override {}
-  bool ShadowChecked() const override { return false; }
-  bool TextInputHasFocus() const override { return false; }
-  void PenSizeGlyphChanged(int) override {}
-  void ColorSamplesChanged(ColorRef) override {}
-  void ShowPointerPosition(int, int) override {}
-  void StoreSetting(const std::string&, const std::string&) override {}
-  void OfferDriverDownload() override {}
-  void ScrollCanvasBy(int) override {}
-  void ScrollCanvasLines(int) override {}
-};
 
 void SegmentToScreen(benchmark::State& state, int width, int height) {
   CanvasModel canvas;
@@ -55,18 +27,23 @@ void SegmentToScreen(benchmark::State& state, int width, int height) {
   canvas.View().ComposeRect(Rect{0, 0, width, height}, pixels, stride);
   canvas.View().TakeDirtyRects();
 
-  QuietHost host;
-  ToolController tools(canvas, host);
-  tools.SelectTool(ToolChoice::MediumBrush);  // medium brush pen; no tablet: the offer is declined
+  HeadlessHost host;
+  ToolController tools(canvas, host.Hosts());
+  tools.SelectTool(ToolChoice::MediumBrush);  // no tablet: the download offer is declined
   const int y = height / 2;
   const int x = width / 2;
-  tools.State().LastWidth = 8;
-  tools.PointerDown(MouseButton::Left, x, y);
+  tools.State().Trail.Width = 8;
+  InputPoint point;
+  point.X = x;
+  point.Y = y;
+  point.Buttons = kButtonLeft;
+  tools.HandlePointer(PointerPhase::Press, point);
   int step = 0;
   for (auto _ : state) {
-    // Back and forth over the same short segment: a packet's worth of ink.
-    const int to_x = x + ((step++ & 1) ? 0 : 24);
-    tools.PointerMove(to_x, y + 6);
+    // Back and forth over the same short segment: a pen input's worth of ink.
+    point.X = x + ((step++ & 1) ? 0 : 24);
+    point.Y = y + 6;
+    tools.HandlePointer(PointerPhase::Move, point);
     for (const Rect& r : canvas.View().TakeDirtyRects()) {
       canvas.View().ComposeRect(r, pixels + ptrdiff_t(r.Top) * stride + r.Left, stride);
     }

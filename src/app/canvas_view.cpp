@@ -1,39 +1,48 @@
 #include "app/canvas_view.h"
 
+#include <QInputDevice>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointingDevice>
 #include <QTabletEvent>
 #include <QTimer>
+#include <QTouchEvent>
 #include <QWheelEvent>
+#include <algorithm>
 
-#include "core/raster/layer_stack.h"
+#include "core/canvas/canvas_view_model.h"
+#include "core/drawing/tool_controller.h"
 
 namespace morvelo::app {
 
 namespace {
 
-MouseButton ButtonOf(Qt::MouseButton button) {
-  switch (button) {
-    case Qt::RightButton:
-      return MouseButton::Right;
-    case Qt::MiddleButton:
-      return MouseButton::Middle;
+uint8_t ButtonBits(Qt::MouseButtons buttons) {
+  uint8_t bits = 0;
+  if (buttons & Qt::LeftButton) bits |= kButtonLeft;
+  if (buttons & Qt::RightButton) bits |= kButtonRight;
+  if (buttons & Qt::MiddleButton) bits |= kButtonMiddle;
+  return bits;
+}
+
+// The kind of device behind an event. A mouse event a stylus or a touch
+// screen caused (Qt makes one from a pen or touch event nobody took) keeps
+// its device's source, so that it cannot slip into another source's stroke.
+PointerSource SourceOf(const QInputDevice* device) {
+  if (device == nullptr) return PointerSource::Mouse;
+  switch (device->type()) {
+    case QInputDevice::DeviceType::Stylus:
+    case QInputDevice::DeviceType::Airbrush:
+      return PointerSource::Pen;
+    case QInputDevice::DeviceType::TouchScreen:
+      return PointerSource::Touch;
     default:
-      return MouseButton::Left;
+      return PointerSource::Mouse;
   }
 }
 
-ShiftState ShiftOf(const QMouseEvent& event) {
-  ShiftState shift = 0;
-  const Qt::KeyboardModifiers mods = event.modifiers();
-  if (mods & Qt::ShiftModifier) shift |= kShiftKey;
-  if (mods & Qt::AltModifier) shift |= kAltKey;
-  if (mods & Qt::ControlModifier) shift |= kCtrlKey;
-  const Qt::MouseButtons buttons = event.buttons();
-  if (buttons & Qt::LeftButton) shift |= kLeftButtonHeld;
-  if (buttons & Qt::RightButton) shift |= kRightButtonHeld;
-  if (buttons & Qt::MiddleButton) shift |= kMiddleButtonHeld;
-  return shift;
+bool ReportsPressure(const QInputDevice* device) {
+  return device != nullptr && device->capabilities().testFlag(QInputDevice::Capability::Pressure);
 }
 
 }  // namespace
@@ -56,6 +65,7 @@ CanvasView::CanvasView(QWidget* parent) : QWidget(parent), m_rubber_band(new Rub
   setObjectName("canvasView");
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_TabletTracking);
+  setAttribute(Qt::WA_AcceptTouchEvents);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   // A starting size, until a canvas replaces it. Only the 1 x 1 placeholder
@@ -63,10 +73,13 @@ CanvasView::CanvasView(QWidget* parent) : QWidget(parent), m_rubber_band(new Rub
   setFixedSize(320, 240);
 }
 
-void CanvasView::SetView(CanvasViewModel* view) {
+void CanvasView::SetView(CanvasViewModel* view, ToolController* tools) {
+  if (m_view) m_view->SetInvalidateHandler({});
   m_view = view;
-  // The first change after a flush schedules the next one; the window also
-  // flushes at the end of every input event so ink shows at once.
+  m_tools = tools;
+  if (!m_view) return;
+  // The first change after a flush schedules the next one; every input
+  // event also flushes at its end, so ink shows at once.
   m_view->SetInvalidateHandler([this] {
     if (m_flush_posted) return;
     m_flush_posted = true;
@@ -90,8 +103,7 @@ void CanvasView::CanvasRebuilt() {
 }
 
 void CanvasView::ComposeInto(const Rect& rect) {
-  const Rect r{std::max(rect.Left, 0), std::max(rect.Top, 0),
-               std::min(rect.Right, m_picture.width()), std::min(rect.Bottom, m_picture.height())};
+  const Rect r = IntersectRects(rect, Rect{0, 0, m_picture.width(), m_picture.height()});
   if (r.IsEmpty()) return;
   // The image was made for this canvas: its rows are whole pixels apart and
   // its pixels have the core's layout (0xAARRGGBB), opaque after composing.
@@ -156,52 +168,112 @@ void CanvasView::paintEvent(QPaintEvent* event) {
   p.drawImage(r.topLeft(), m_picture, r);
 }
 
-void CanvasView::mousePressEvent(QMouseEvent* event) {
-  if (!m_view) return;
-  const QPoint at = event->position().toPoint();
-  m_view->MouseDown(ButtonOf(event->button()), ShiftOf(*event), at.x(), at.y());
-  Flush();
-  UpdateCursor();
+// --- Pointer input -------------------------------------------------------------
+
+QPointF CanvasView::CanvasPointAt(QPointF widget_point) const {
+  // The canvas is shown at scale 1 from the widget's top-left corner, which
+  // the scroll area moves: widget pixels are canvas pixels.
+  return widget_point;
 }
 
-void CanvasView::mouseMoveEvent(QMouseEvent* event) {
-  if (!m_view) return;
-  const QPoint at = event->position().toPoint();
-  m_view->MouseMove(ShiftOf(*event), at.x(), at.y());
+bool CanvasView::Deliver(PointerPhase phase, const InputPoint& point) {
+  if (!m_tools) return false;
+  const bool taken = m_tools->HandlePointer(phase, point);
   Flush();
   UpdateCursor();
+  return taken;
 }
+
+void CanvasView::HandleMouse(PointerPhase phase, QMouseEvent* event) {
+  InputPoint point;
+  const QPointF at = CanvasPointAt(event->position());
+  point.X = at.x();
+  point.Y = at.y();
+  point.TimeMs = double(event->timestamp());
+  point.Source = SourceOf(event->device());
+  point.Buttons = ButtonBits(event->buttons());
+  event->setAccepted(Deliver(phase, point));
+}
+
+void CanvasView::mousePressEvent(QMouseEvent* event) { HandleMouse(PointerPhase::Press, event); }
+
+void CanvasView::mouseMoveEvent(QMouseEvent* event) { HandleMouse(PointerPhase::Move, event); }
 
 void CanvasView::mouseReleaseEvent(QMouseEvent* event) {
-  if (!m_view) return;
-  const QPoint at = event->position().toPoint();
-  m_view->MouseUp(ButtonOf(event->button()), ShiftOf(*event), at.x(), at.y());
-  Flush();
-  UpdateCursor();
+  HandleMouse(PointerPhase::Release, event);
 }
 
 void CanvasView::mouseDoubleClickEvent(QMouseEvent* event) {
   // A double click is also the second press of the pair.
-  mousePressEvent(event);
-  if (OnDoubleClick) OnDoubleClick();
+  HandleMouse(PointerPhase::Press, event);
+  if (m_tools) m_tools->HandleDoubleClick();
   Flush();
+}
+
+void CanvasView::tabletEvent(QTabletEvent* event) {
+  PointerPhase phase = PointerPhase::Move;
+  if (event->type() == QEvent::TabletPress) phase = PointerPhase::Press;
+  if (event->type() == QEvent::TabletRelease) phase = PointerPhase::Release;
+  InputPoint point;
+  const QPointF at = CanvasPointAt(event->position());
+  point.X = at.x();
+  point.Y = at.y();
+  point.Pressure = float(std::clamp(event->pressure(), 0.0, 1.0));
+  point.TiltX = float(event->xTilt());
+  point.TiltY = float(event->yTilt());
+  point.TimeMs = double(event->timestamp());
+  point.Source = PointerSource::Pen;
+  // Qt reports the tip touching as the left button; the press that brings
+  // it down may not list it among the buttons held yet, and the release
+  // that lifts it may still.
+  Qt::MouseButtons buttons = event->buttons();
+  if (phase == PointerPhase::Press) buttons |= event->button();
+  if (phase == PointerPhase::Release) buttons &= ~Qt::MouseButtons(event->button());
+  point.Buttons = ButtonBits(buttons);
+  event->setAccepted(Deliver(phase, point));
+}
+
+void CanvasView::HandleTouch(QTouchEvent* event) {
+  if (event->points().isEmpty()) return;
+  // One finger draws: the first point of the touch.
+  const QEventPoint& touch = event->points().first();
+  PointerPhase phase = PointerPhase::Move;
+  uint8_t buttons = kButtonLeft;
+  if (event->type() == QEvent::TouchBegin) phase = PointerPhase::Press;
+  if (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel) {
+    phase = PointerPhase::Release;
+    buttons = 0;
+  }
+  InputPoint point;
+  const QPointF at = CanvasPointAt(touch.position());
+  point.X = at.x();
+  point.Y = at.y();
+  if (ReportsPressure(event->device()))
+    point.Pressure = float(std::clamp(touch.pressure(), 0.0, 1.0));
+  point.TimeMs = double(event->timestamp());
+  point.Source = PointerSource::Touch;
+  point.Buttons = buttons;
+  event->setAccepted(Deliver(phase, point));
+}
+
+bool CanvasView::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+      HandleTouch(static_cast<QTouchEvent*>(event));
+      return true;
+    default:
+      return QWidget::event(event);
+  }
 }
 
 void CanvasView::wheelEvent(QWheelEvent* event) {
   const int delta = event->angleDelta().y();
-  if (OnMouseWheel && delta != 0) OnMouseWheel(delta > 0 ? 1 : -1, delta);
-  // The window's wheel handler runs from OnMouseWheel as well; accepting here
-  // keeps the scroll area from adding a scroll of its own.
+  if (OnMouseWheel && delta != 0) OnMouseWheel(delta);
+  // Accepted so that the scroll area adds no scroll of its own.
   event->accept();
-}
-
-void CanvasView::tabletEvent(QTabletEvent* event) {
-  if (OnTablet) {
-    OnTablet(event);
-    Flush();
-  } else {
-    event->ignore();
-  }
 }
 
 }  // namespace morvelo::app

@@ -4,9 +4,10 @@
 
 namespace morvelo::app {
 
-// What a button or a menu item of the main window asks for. The window keeps
-// one handler per command (MainWindow::RunCommand); widgets carry the
-// command they run, never a name to be compared.
+// What a button or a menu item of the main window asks for, besides choosing
+// a tool (tool buttons carry their ToolChoice). The window keeps one handler
+// per command (MainWindow::RunCommand); widgets carry the command they run,
+// never a name to be compared.
 enum class Command : uint8_t {
   NewWork,
   OpenWork,
@@ -14,8 +15,15 @@ enum class Command : uint8_t {
   RenameWork,
   PublishWork,
   ExportPicture,
+  SetAsWallpaper,
+  ImportCourseware,
+  Quit,
   OpenWorksCentre,
   OpenMicroblog,
+  OpenProductSite,
+  DownloadDriver,
+  DownloadTabletRegistry,
+  ShowAbout,
   PenSizePopup,
   ColorPopup,
   ColorMixer,
@@ -26,25 +34,8 @@ enum class Command : uint8_t {
   QuickGreen,
   QuickBlack,
   ClearCanvas,
-  PointerTool,
-  MediumBrushTool,
-  SmallBrushTool,
-  FountainPenTool,
-  PencilTool,
-  AirbrushTool,
-  EraserTool,
-  AreaClearTool,
-  AreaMoveTool,
-  ColorFillTool,
-  DashedLineTool,
-  StraightLineTool,
-  VerticalLineTool,
-  HorizontalLineTool,
-  RectangleTool,
-  CircleTool,
-  TextTool,
 };
 
-inline constexpr int kCommandCount = int(Command::TextTool) + 1;
+inline constexpr int kCommandCount = int(Command::ClearCanvas) + 1;
 
 }  // namespace morvelo::app

@@ -11,7 +11,7 @@
 #include "app/dialogs/new_canvas_dialog.h"
 #include "app/dialogs/work_name_dialog.h"
 #include "app/message_box.h"
-#include "core/drawing/canvas_model.h"
+#include "core/canvas/canvas_model.h"
 #include "core/system/settings_store.h"
 
 using namespace morvelo;

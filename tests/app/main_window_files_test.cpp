@@ -38,50 +38,13 @@
 #include "core/palettes/palette_colors.h"
 #include "core/palettes/shape_kinds.h"
 #include "core/raster/bitmap32.h"
+#include "main_window_helpers.h"
 #include "qttext/qt_text_rasterizer.h"
 
 using namespace morvelo;
 using namespace morvelo::app;
 
-namespace {
-
-quint64 DrawingFingerprint(MainWindow& form) {
-  quint64 sum = 1469598103934665603ull;
-  const Bitmap32& ink = form.Canvas().DrawingLayer().Bitmap();
-  for (int y = 0; y < ink.Height(); ++y) {
-    for (int x = 0; x < ink.Width(); ++x) sum = (sum ^ ink.PixelAt(x, y)) * 1099511628211ull;
-  }
-  return sum;
-}
-
-void Drag(MainWindow& form, QPoint from, QPoint to) {
-  CanvasView* view = form.CanvasWidget();
-  QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
-  for (int i = 1; i <= 8; ++i) {
-    const QPoint at = from + (to - from) * i / 8;
-    QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(view, &move);
-  }
-  QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
-}
-
-// Runs `answer` on the first visible top-level dialog of type T once the
-// modal loop that is about to start is running.
-template <typename T>
-void AnswerDialog(std::function<void(T&)> answer) {
-  QTimer::singleShot(0, [answer] {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (auto* dialog = qobject_cast<T*>(window); dialog && dialog->isVisible()) {
-        answer(*dialog);
-        return;
-      }
-    }
-    QFAIL("the dialog did not open");
-  });
-}
-
-}  // namespace
+using namespace morvelo::app::testing;
 
 class MainWindowFilesTest : public QObject {
   Q_OBJECT
@@ -144,15 +107,7 @@ void MainWindowFilesTest::init() {
 
 void MainWindowFilesTest::cleanup() { m_form.reset(); }
 
-void MainWindowFilesTest::MakeReadyWindow() {
-  m_form = std::make_unique<MainWindow>(QStringList());
-  m_form->resize(1000, 700);
-  m_form->show();
-  QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-  QTRY_VERIFY(m_form->StartScreenWindow() != nullptr);
-  m_form->StartScreenWindow()->close();
-  QVERIFY(m_form->Canvas().Width() > 100);
-}
+void MainWindowFilesTest::MakeReadyWindow() { app::testing::MakeReadyWindow(m_form); }
 
 void MainWindowFilesTest::newGridCanvasSavesAndReopens() {
   MainWindow& form = *m_form;
@@ -177,7 +132,7 @@ void MainWindowFilesTest::newGridCanvasSavesAndReopens() {
   QVERIFY((form.Canvas().BackgroundLayer().Bitmap().PixelAt(60, 30) >> 24) > 0);
 
   // Something drawn, then saved through the save dialog.
-  form.RunCommand(Command::PencilTool);
+  form.ChooseTool(ToolChoice::Pencil);
   Drag(form, QPoint(100, 100), QPoint(300, 200));
   const quint64 drawn = DrawingFingerprint(form);
   m_chosen_file = m_files.filePath("grid.vnlf");
@@ -261,7 +216,7 @@ void MainWindowFilesTest::exportWritesEachFormat() {
   QFETCH(QByteArray, format);
   QFETCH(QString, identified);
   MainWindow& form = *m_form;
-  form.RunCommand(Command::PencilTool);
+  form.ChooseTool(ToolChoice::Pencil);
   Drag(form, QPoint(20, 20), QPoint(120, 80));
   m_chosen_file = m_files.filePath(name);
   form.Action("exportPictureAction")->trigger();
@@ -335,8 +290,7 @@ void MainWindowFilesTest::importsCoursewarePage() {
   QCOMPARE(form.StatusBarWidget()->Panel(4).Text(), QString::fromUtf8("名称：lesson"));
   QCOMPARE(form.CanvasWidget()->width(), 160);
   // The pencil is taken up afterwards.
-  QCOMPARE(int(form.State().Tool), int(ToolKind::Pen));
-  QCOMPARE(form.State().PressureDivisor, kDivisorPencil);
+  QCOMPARE(int(form.Tools().CurrentTool()), int(ToolChoice::Pencil));
 }
 
 void MainWindowFilesTest::popupsOpenFromTheirButtons() {
@@ -363,7 +317,7 @@ void MainWindowFilesTest::popupsOpenFromTheirButtons() {
 
   // A fill style from the fill-style dialog becomes the tool variant.
   form.findChild<FillStyleDialog*>()->ChooseFillStyle(3);
-  QCOMPARE(int(form.State().ToolVariant), 3);
+  QCOMPARE(int(form.State().FillStyle), 3);
 }
 
 void MainWindowFilesTest::libraryShapeDragPlacesAndHandsBack() {
@@ -372,7 +326,7 @@ void MainWindowFilesTest::libraryShapeDragPlacesAndHandsBack() {
   auto* chooser = form.findChild<ShapeChooser*>();
   QVERIFY(chooser);
   chooser->SampleClick(int(LibraryShapeKind::ArrowRight));
-  QCOMPARE(int(form.State().Tool), int(ToolKind::LibraryShape));
+  QCOMPARE(int(form.Tools().CurrentTool()), int(ToolChoice::LibraryShape));
   const quint64 before = DrawingFingerprint(form);
   Drag(form, QPoint(50, 50), QPoint(200, 150));
   QVERIFY(DrawingFingerprint(form) != before);
@@ -383,14 +337,14 @@ void MainWindowFilesTest::libraryShapeDragPlacesAndHandsBack() {
   QCOMPARE(ink.PixelAt(52, 52) >> 24, 0u);
   QCOMPARE(ink.PixelAt(100, 83) >> 24, 0u);
   QCOMPARE(ink.PixelAt(49, 100) >> 24, 0u);
-  QCOMPARE(int(form.State().Tool), int(ToolKind::Pointer));
+  QCOMPARE(int(form.Tools().CurrentTool()), int(ToolChoice::Pointer));
 }
 
 void MainWindowFilesTest::textPanelTakesShortcutLetters() {
   MainWindow& form = *m_form;
   form.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&form));
-  form.RunCommand(Command::TextTool);
+  form.ChooseTool(ToolChoice::Text);
   const uint8_t pen_size = form.State().PenSize;
   QTest::mouseClick(form.CanvasWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
   TextPanel* panel = form.TextPanelWidget();
@@ -399,7 +353,7 @@ void MainWindowFilesTest::textPanelTakesShortcutLetters() {
   QTRY_VERIFY(memo->hasFocus());
   QTest::keyClicks(memo, "eqmg 1258");
   QCOMPARE(memo->toPlainText(), QString("eqmg 1258"));
-  QCOMPARE(int(form.State().Tool), int(ToolKind::Text));
+  QCOMPARE(int(form.Tools().CurrentTool()), int(ToolChoice::Text));
   QCOMPARE(form.State().PenSize, pen_size);
 
   // OK draws the text into the drawing layer and hands back to the pointer.
@@ -407,7 +361,7 @@ void MainWindowFilesTest::textPanelTakesShortcutLetters() {
   panel->Confirm();
   QVERIFY(!panel->isVisible());
   QVERIFY(DrawingFingerprint(form) != before);
-  QCOMPARE(int(form.State().Tool), int(ToolKind::Pointer));
+  QCOMPARE(int(form.Tools().CurrentTool()), int(ToolChoice::Pointer));
 }
 
 void MainWindowFilesTest::webLinksOpenTheirPages() {

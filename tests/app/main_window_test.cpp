@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointingDevice>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabletEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include "app/canvas_view.h"
 #include "app/main_window.h"
@@ -19,45 +22,12 @@
 #include "app/web_links.h"
 #include "core/documents/work_file.h"
 #include "core/raster/bitmap32.h"
+#include "main_window_helpers.h"
 
 using namespace morvelo;
 using namespace morvelo::app;
 
-namespace {
-
-// A cheap fingerprint of the drawing layer, to see whether a tool changed it.
-quint64 DrawingFingerprint(MainWindow& form) {
-  quint64 sum = 1469598103934665603ull;
-  const Bitmap32& ink = form.Canvas().DrawingLayer().Bitmap();
-  for (int y = 0; y < ink.Height(); ++y) {
-    for (int x = 0; x < ink.Width(); ++x) sum = (sum ^ ink.PixelAt(x, y)) * 1099511628211ull;
-  }
-  return sum;
-}
-
-void Drag(MainWindow& form, QPoint from, QPoint to) {
-  CanvasView* view = form.CanvasWidget();
-  QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
-  for (int i = 1; i <= 8; ++i) {
-    const QPoint at = from + (to - from) * i / 8;
-    QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(view, &move);
-  }
-  QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
-}
-
-// Ink rows in the drawing layer's column `x`.
-int InkHeight(MainWindow& form, int x) {
-  int rows = 0;
-  const Bitmap32& ink = form.Canvas().DrawingLayer().Bitmap();
-  for (int y = 0; y < ink.Height(); ++y) {
-    if ((ink.PixelAt(x, y) >> 24) > 128) ++rows;
-  }
-  return rows;
-}
-
-}  // namespace
+using namespace morvelo::app::testing;
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -77,6 +47,10 @@ class MainWindowTest : public QObject {
   void dragWithEachToolChangesDrawing_data();
   void dragWithEachToolChangesDrawing();
   void tabletStrokeFollowsPressure();
+  void mouseAndPenKeepSubPixelPositions();
+  void penOnAScrolledCanvasLandsUnderThePen();
+  void linePreviewShowsWhileDraggingAndGoesAtTheRelease();
+  void settingsWriteFailureIsShownOnce();
 
  private:
   // A window whose start screen has been closed, with the blank canvas.
@@ -84,6 +58,7 @@ class MainWindowTest : public QObject {
 
   QTemporaryDir m_config;
   QTemporaryDir m_data;
+  QTemporaryDir m_locked;
   QStringList m_questions;
   QMessageBox::StandardButton m_answer = QMessageBox::No;
   std::unique_ptr<MainWindow> m_form;
@@ -104,17 +79,12 @@ void MainWindowTest::init() {
   m_answer = QMessageBox::No;
 }
 
-void MainWindowTest::cleanup() { m_form.reset(); }
-
-void MainWindowTest::MakeReadyWindow() {
-  m_form = std::make_unique<MainWindow>(QStringList());
-  m_form->resize(1000, 700);
-  m_form->show();
-  QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-  QTRY_VERIFY(m_form->StartScreenWindow() != nullptr);
-  m_form->StartScreenWindow()->close();
-  QVERIFY(m_form->Canvas().Width() > 100);
+void MainWindowTest::cleanup() {
+  m_form.reset();
+  qputenv("MORVELO_CONFIG_DIR", m_config.path().toUtf8());
 }
+
+void MainWindowTest::MakeReadyWindow() { app::testing::MakeReadyWindow(m_form); }
 
 void MainWindowTest::startsWithPlaceholderAndDisabledTools() {
   MainWindow form({});
@@ -212,35 +182,28 @@ void MainWindowTest::keysSelectToolsAndSizes_data() {
   QTest::addColumn<QString>("key");
   QTest::addColumn<int>("tool");
   QTest::addColumn<int>("pen_size");
-  QTest::addColumn<int>("divisor");
-  QTest::addColumn<int>("brush_kind");
-  // Starting from the pencil at size 3 with the brush kind of the fountain pen.
-  QTest::newRow("e eraser") << "e" << int(ToolKind::Eraser) << 3 << 2047 << 3;
-  QTest::newRow("q pencil") << "q" << int(ToolKind::Pen) << 3 << 2047 << 0;
-  QTest::newRow("m medium brush") << "m" << int(ToolKind::Pen) << 1 << 100 << 1;
-  QTest::newRow("g fountain pen") << "g" << int(ToolKind::Pen) << 2 << 680 << 3;
-  QTest::newRow("2 is a size, not the small brush") << "2" << int(ToolKind::Pen) << 2 << 2047 << 3;
-  QTest::newRow("8 size") << "8" << int(ToolKind::Pen) << 8 << 2047 << 3;
-  QTest::newRow("upper case does nothing") << "E" << int(ToolKind::Pointer) << 3 << 2047 << 3;
-  QTest::newRow("9 does nothing") << "9" << int(ToolKind::Pointer) << 3 << 2047 << 3;
-  QTest::newRow("0 does nothing") << "0" << int(ToolKind::Pointer) << 3 << 2047 << 3;
+  // Starting from the pointer at size 3.
+  QTest::newRow("e eraser") << "e" << int(ToolChoice::Eraser) << 3;
+  QTest::newRow("q pencil") << "q" << int(ToolChoice::Pencil) << 3;
+  QTest::newRow("m medium brush") << "m" << int(ToolChoice::MediumBrush) << 1;
+  QTest::newRow("g fountain pen") << "g" << int(ToolChoice::FountainPen) << 2;
+  QTest::newRow("2 is a size, not the small brush") << "2" << int(ToolChoice::Pencil) << 2;
+  QTest::newRow("8 size") << "8" << int(ToolChoice::Pencil) << 8;
+  QTest::newRow("upper case does nothing") << "E" << int(ToolChoice::Pointer) << 3;
+  QTest::newRow("9 does nothing") << "9" << int(ToolChoice::Pointer) << 3;
+  QTest::newRow("0 does nothing") << "0" << int(ToolChoice::Pointer) << 3;
 }
 
 void MainWindowTest::keysSelectToolsAndSizes() {
   QFETCH(QString, key);
   MakeReadyWindow();
   MainWindow& form = *m_form;
-  DrawingState& state = form.State();
-  state.Tool = ToolKind::Pointer;
-  state.PenSize = 3;
-  state.BrushKind = 3;
-  state.PressureDivisor = 2047;
+  form.ChooseTool(ToolChoice::Pointer);
+  form.State().PenSize = 3;
   // Key preview: the key goes to a tool button, the window still sees it.
   QTest::keyClicks(form.Button("pencilTool"), key);
-  QTEST(int(state.Tool), "tool");
-  QTEST(int(state.PenSize), "pen_size");
-  QTEST(int(state.PressureDivisor), "divisor");
-  QTEST(int(state.BrushKind), "brush_kind");
+  QTEST(int(form.Tools().CurrentTool()), "tool");
+  QTEST(int(form.State().PenSize), "pen_size");
   if (key == "m" || key == "g") {
     // No stylus offscreen: choosing a brush tells the user.
     QVERIFY(form.Notifications()->Notifications().last()->Text().startsWith(
@@ -271,7 +234,10 @@ void MainWindowTest::clearScreenAsks() {
 void MainWindowTest::pointerMoveWritesCoordinatesAndHairlines() {
   // Before a canvas exists the hairlines move but the panel keeps its text.
   MainWindow bare({QStringLiteral(MORVELO_TEST_DATA)});  // an existing folder: no canvas
-  bare.Tools().PointerMove(4, 5);
+  InputPoint hover;
+  hover.X = 4;
+  hover.Y = 5;
+  QVERIFY(bare.Tools().HandlePointer(PointerPhase::Move, hover));
   QCOMPARE(bare.RulerTop()->HairLinePos(), 7);
   QCOMPARE(bare.StatusBarWidget()->Panel(1).Text(), QString::fromUtf8("坐标：0,0"));
 
@@ -312,7 +278,8 @@ void MainWindowTest::dragWithEachToolChangesDrawing() {
   }
   const quint64 before = DrawingFingerprint(form);
   form.Button(button)->click();
-  if (button == "mediumBrushTool" || button == "smallBrushTool") form.State().LastWidth = 4;
+  // The mouse brush takes the pressure of the latest pen input.
+  if (button == "mediumBrushTool" || button == "smallBrushTool") form.State().PenPressure = 400;
   if (button == "colorFillTool") {
     QTest::mouseClick(form.CanvasWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
     QCOMPARE(form.Canvas().DrawingLayer().Bitmap().PixelAt(100, 80) & 0xFFFFFF,
@@ -333,23 +300,18 @@ void MainWindowTest::tabletStrokeFollowsPressure() {
   MainWindow& form = *m_form;
   form.Button("mediumBrushTool")->click();
   CanvasView* view = form.CanvasWidget();
-  const QPointingDevice* device = QPointingDevice::primaryPointingDevice();
-  auto send = [&](QEvent::Type type, QPoint at, double pressure, Qt::MouseButtons buttons) {
-    QTabletEvent event(type, device, QPointF(at), QPointF(view->mapToGlobal(at)), pressure, 0, 0, 0,
-                       0, 0, Qt::NoModifier,
-                       type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton, buttons);
-    QApplication::sendEvent(view, &event);
-    return event.isAccepted();
-  };
-  QVERIFY(send(QEvent::TabletPress, QPoint(20, 100), 0.05, Qt::LeftButton));
-  QVERIFY(form.State().PenDown);
+  QVERIFY(SendTablet(view, QEvent::TabletPress, QPoint(20, 100), 0.05, Qt::LeftButton));
+  QCOMPARE(form.Tools().StrokeOwner(), PointerSource::Pen);
   for (int x = 30; x <= 300; x += 10) {
     const double pressure = 0.05 + 0.95 * (x - 20) / 280.0;
-    send(QEvent::TabletMove, QPoint(x, 100), pressure, Qt::LeftButton);
+    QVERIFY(SendTablet(view, QEvent::TabletMove, QPoint(x, 100), pressure, Qt::LeftButton));
   }
-  send(QEvent::TabletRelease, QPoint(300, 100), 0, Qt::NoButton);
-  QVERIFY(!form.State().PenDown);
-  QVERIFY(!form.State().Dragging);
+  // The mouse cannot cut into the pen's stroke.
+  QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(200, 300));
+  QCOMPARE(form.Tools().StrokeOwner(), PointerSource::Pen);
+  SendTablet(view, QEvent::TabletRelease, QPoint(300, 100), 0, Qt::NoButton);
+  QVERIFY(!form.Tools().StrokeOwner());
+  QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(200, 300));
 
   // Pressure 0.05 of 2047 over the medium divisor 100 is about 1 pixel;
   // full pressure about 20.
@@ -357,11 +319,149 @@ void MainWindowTest::tabletStrokeFollowsPressure() {
   const int thick = InkHeight(form, 280);
   QVERIFY2(thin >= 1 && thin <= 5, qPrintable(QString::number(thin)));
   QVERIFY2(thick >= 15 && thick <= 24, qPrintable(QString::number(thick)));
+  QCOMPARE(form.Canvas().DrawingLayer().Bitmap().PixelAt(200, 300) >> 24, 0u);
 
-  // With the pencil the tablet only supplies pressure and is left to Qt.
+  // The pencil takes the pen as well: its events are taken, and the pen's
+  // full pressure widens the line by one pixel.
   form.Button("pencilTool")->click();
-  QVERIFY(!send(QEvent::TabletMove, QPoint(50, 50), 1.0, Qt::LeftButton));
-  QCOMPARE(int(form.State().PressureWidth), 1);  // 2047 / 2047
+  form.State().PenSize = 3;
+  QVERIFY(SendTablet(view, QEvent::TabletPress, QPoint(320, 200), 1.0, Qt::LeftButton));
+  QVERIFY(SendTablet(view, QEvent::TabletMove, QPoint(420, 200), 1.0, Qt::LeftButton));
+  QVERIFY(SendTablet(view, QEvent::TabletRelease, QPoint(420, 200), 0, Qt::NoButton));
+  QCOMPARE(InkHeight(form, 370), 4);  // 3 + 1 pixels, centred between rows
+}
+
+// A mouse and a pen reach the tools through the one door with their
+// sub-pixel positions: each brush stroke's ink is centred on the exact row.
+void MainWindowTest::mouseAndPenKeepSubPixelPositions() {
+  MakeReadyWindow();
+  MainWindow& form = *m_form;
+  form.Button("mediumBrushTool")->click();
+  CanvasView* view = form.CanvasWidget();
+  const Bitmap32& ink = form.Canvas().DrawingLayer().Bitmap();
+  // The centre of the ink in column x between rows top and bottom, weighted
+  // by coverage (the blue channel of black ink mixed onto the empty layer
+  // is 255 minus it; partly covered pixels keep no alpha there).
+  auto centre = [&ink](int x, int top, int bottom) {
+    double sum = 0, weight = 0;
+    for (int y = top; y < bottom; ++y) {
+      const Color32 c = ink.PixelAt(x, y);
+      const double cover = (c >> 24) == 255 ? 1.0 : (c & 0xFF) / 255.0;
+      sum += cover * (y + 0.5);
+      weight += cover;
+    }
+    return weight > 0 ? sum / weight : -1.0;
+  };
+  form.Tools().SetColorIndex(13);  // blue ink: the blue channel is the coverage
+  form.ChooseTool(ToolChoice::MediumBrush);
+
+  SendTablet(view, QEvent::TabletPress, QPointF(20, 60.5), 0.4, Qt::LeftButton);
+  SendTablet(view, QEvent::TabletMove, QPointF(200, 60.5), 0.4, Qt::LeftButton);
+  SendTablet(view, QEvent::TabletRelease, QPointF(200, 60.5), 0, Qt::NoButton);
+  QVERIFY(qAbs(centre(100, 40, 80) - 60.5) < 0.02);
+
+  auto mouse = [view](QEvent::Type type, QPointF at, Qt::MouseButton button,
+                      Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, view->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+  };
+  // The mouse brush continues from the pen's end with the latest pen
+  // pressure (the lift gave 0), so the mouse stroke is first brought to the
+  // row it is measured on.
+  form.State().PenPressure = 800;
+  mouse(QEvent::MouseButtonPress, QPointF(200, 60.5), Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseMove, QPointF(20, 140.25), Qt::NoButton, Qt::LeftButton);
+  mouse(QEvent::MouseMove, QPointF(200, 140.25), Qt::NoButton, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, QPointF(200, 140.25), Qt::LeftButton, Qt::NoButton);
+  QVERIFY(qAbs(centre(150, 120, 160) - 140.25) < 0.02);
+}
+
+// The view sits scrolled inside its scroll area; a pen event the window
+// routes to it by window position still lands under the pen.
+void MainWindowTest::penOnAScrolledCanvasLandsUnderThePen() {
+  MakeReadyWindow();
+  MainWindow& form = *m_form;
+  form.SetupCanvas(2000, 1500, RGBColor(255, 255, 255));
+  form.EnableTools(true);
+  form.Button("fountainPenTool")->click();
+  QScrollArea* scroll = form.ScrollArea();
+  scroll->horizontalScrollBar()->setValue(700);
+  scroll->verticalScrollBar()->setValue(900);
+  QCoreApplication::processEvents();
+  CanvasView* view = form.CanvasWidget();
+  QWindow* window = form.windowHandle();
+  QVERIFY(window);
+  auto send = [&](QEvent::Type type, QPoint canvas_point, Qt::MouseButtons buttons) {
+    const QPointF at = view->mapTo(&form, QPointF(canvas_point));
+    QTabletEvent event(type, QPointingDevice::primaryPointingDevice(), at, window->mapToGlobal(at),
+                       0.5, 0, 0, 0, 0, 0, Qt::NoModifier,
+                       type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton, buttons);
+    QApplication::sendEvent(window, &event);
+  };
+  send(QEvent::TabletPress, QPoint(800, 1000), Qt::LeftButton);
+  send(QEvent::TabletMove, QPoint(900, 1000), Qt::LeftButton);
+  send(QEvent::TabletRelease, QPoint(900, 1000), Qt::NoButton);
+  const Bitmap32& ink = form.Canvas().DrawingLayer().Bitmap();
+  QCOMPARE(ink.PixelAt(850, 999) >> 24, 255u);
+  QCOMPARE(ink.PixelAt(850, 1002) >> 24, 0u);
+  QCOMPARE(ink.PixelAt(150, 99) >> 24, 0u);  // nothing where the unscrolled view would be
+  // The view shows it there too.
+  QVERIFY(qGray(view->Picture().pixel(850, 999)) < 128);
+}
+
+// The line follows the pointer on the preview until the release, and the
+// view shows it through the dirty rectangles; after the release only the
+// line on the drawing remains.
+void MainWindowTest::linePreviewShowsWhileDraggingAndGoesAtTheRelease() {
+  MakeReadyWindow();
+  MainWindow& form = *m_form;
+  form.Button("straightLineTool")->click();
+  CanvasView* view = form.CanvasWidget();
+  auto move = [view](QPoint at) {
+    QMouseEvent event(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+  };
+  QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(20, 50));
+  move(QPoint(200, 50));
+  QVERIFY(qGray(view->Picture().pixel(150, 50)) < 128);
+  QCOMPARE(form.Canvas().DrawingLayer().Bitmap().PixelAt(150, 50) >> 24, 0u);
+  move(QPoint(100, 50));
+  QCOMPARE(view->Picture().pixel(150, 50), qRgb(255, 255, 255));  // the old preview is gone
+  QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 50));
+  QVERIFY(!form.Canvas().PreviewLayer().Shown());
+  QVERIFY(qGray(view->Picture().pixel(60, 50)) < 128);
+  QCOMPARE(form.Canvas().DrawingLayer().Bitmap().PixelAt(60, 50) >> 24, 255u);
+  QCOMPARE(view->Picture().pixel(150, 50), qRgb(255, 255, 255));
+}
+
+// A settings file that cannot be written: drawing goes on, and the user is
+// told once, in a notification.
+void MainWindowTest::settingsWriteFailureIsShownOnce() {
+  // The configuration folder would lie inside a plain file: no folder can be
+  // made there, whoever runs the test.
+  QFile blocker(m_locked.filePath("not-a-folder"));
+  QVERIFY(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  qputenv("MORVELO_CONFIG_DIR", (blocker.fileName() + "/Vornel").toUtf8());
+  MakeReadyWindow();
+  MainWindow& form = *m_form;
+  auto told = [&form] {
+    int count = 0;
+    for (const auto& note : form.Notifications()->Notifications())
+      count += note && note->Text().startsWith(QString::fromUtf8("设置未能保存")) ? 1 : 0;
+    return count;
+  };
+  QCOMPARE(told(), 1);  // the program's own path, written at start-up
+  form.Button("pencilTool")->click();
+  QTest::keyClicks(form.Button("pencilTool"), "4");  // remembers the pen size
+  form.Button("redButton")->click();                 // remembers the colour
+  QTRY_COMPARE(int(form.State().ColorIndex), 16);
+  QCOMPARE(int(form.State().PenSize), 4);
+  QCOMPARE(told(), 1);
+  QVERIFY(m_questions.isEmpty());  // nothing modal
+  Drag(form, QPoint(20, 20), QPoint(120, 20));
+  QCOMPARE(InkHeight(form, 70), 4);
 }
 
 QTEST_MAIN(MainWindowTest)

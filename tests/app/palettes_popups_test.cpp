@@ -76,7 +76,7 @@ class PalettesPopupsTest : public QObject {
     QCOMPARE(form.findChildren<ColorPopup*>().size(), 1);
 
     QPointer<ColorPopup> guard(popup);
-    QCOMPARE(int(form.State().Tool), int(ToolKind::Pointer));
+    QCOMPARE(int(form.Tools().CurrentTool()), int(ToolChoice::Pointer));
     popup->ChooseColor(0);  // "黑色"
     // The colour travels as a posted message: nothing changed yet.
     QCOMPARE(form.State().CurrentColor, ColorRef(0xFF0000));
@@ -85,7 +85,8 @@ class PalettesPopupsTest : public QObject {
     QVERIFY(!guard);
     QCOMPARE(form.State().CurrentColor, ColorRef(1));
     QCOMPARE(int(form.State().ColorIndex), 0);
-    QCOMPARE(int(form.State().Tool), int(ToolKind::Pen));  // the pointer gave way to the pencil
+    QCOMPARE(int(form.Tools().CurrentTool()),
+             int(ToolChoice::Pencil));  // the pointer gave way to the pencil
     QCOMPARE(Setting("Varo2ToolsMyColor"), std::string("1"));
     QCOMPARE(Setting("Varo2ToolsMyColorType"), std::string("0"));
   }
@@ -135,7 +136,7 @@ class PalettesPopupsTest : public QObject {
     MainWindow form({});
     form.resize(972, 594);
     QToolButton* line_more = form.Button("penSizeButton");
-    form.State().Tool = ToolKind::Airbrush;
+    form.ChooseTool(ToolChoice::Airbrush);
     PenSizePopup* popup = OpenPenSizePopup(&form, line_more, SizeLinks(form));
     QVERIFY(popup);
     // Right edges aligned, tops equal.
@@ -146,7 +147,7 @@ class PalettesPopupsTest : public QObject {
     popup->ChooseSize(8);
     // No event processing needed: the size is in force at once.
     QCOMPARE(int(form.State().PenSize), 8);
-    QCOMPARE(int(form.State().Tool), int(ToolKind::Pen));
+    QCOMPARE(int(form.Tools().CurrentTool()), int(ToolChoice::Pencil));
     QCOMPARE(Setting("Varo2ToolsPenSize"), std::string("8"));
     QVERIFY(!form.Tablet().IsEnabled());
     QCOMPARE(line_more->iconSize(), QSize(24, 8));

@@ -82,12 +82,11 @@ class PalettesShapesTextTest : public QObject {
     auto* button = new QPushButton(&host);
     button->setGeometry(3, 250, 28, 26);
     DrawingState state;
-    state.Tool = ToolKind::Pen;
-    state.ToolVariant = 4;
+    state.FillStyle = 4;
     state.PenSize = 5;
-    bool cross = false;
+    int chosen = -1;
     ShapeChooser::Links links{
-        [&state]() -> DrawingState& { return state; }, [&cross] { cross = true; }, {}};
+        [&state]() -> DrawingState& { return state; }, [&chosen](int kind) { chosen = kind; }, {}};
     QPointer<ShapeChooser> chooser = OpenShapeChooser(&host, button, {}, links);
     QVERIFY(chooser);
     QVERIFY(!OpenShapeChooser(&host, button, {}, links));  // single
@@ -98,14 +97,12 @@ class PalettesShapesTextTest : public QObject {
 
     chooser->GradientBox()->click();  // "渐变"
     QCOMPARE(int(state.PenSize), 1);
-    QCOMPARE(int(state.ToolVariant), 1);
-    QCOMPARE(int(state.ShapeGradient), 1);
+    QCOMPARE(int(state.FillStyle), 1);
+    QVERIFY(state.ShapeGradient);
     QVERIFY(chooser->Sample(7)->Style().Gradient);
 
     chooser->SampleClick(13);
-    QCOMPARE(int(state.ShapeKind), 13);
-    QCOMPARE(int(state.Tool), int(ToolKind::LibraryShape));
-    QVERIFY(cross);
+    QCOMPARE(chosen, 13);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!chooser);
   }
@@ -114,10 +111,10 @@ class PalettesShapesTextTest : public QObject {
     QWidget host;
     host.resize(900, 600);
     DrawingState state;
-    state.ToolVariant = 0;
+    state.FillStyle = 0;
     ShapeChooser::Links links{[&state]() -> DrawingState& { return state; },
                               {},
-                              [&state](int style) { state.ToolVariant = uint8_t(style); }};
+                              [&state](int style) { state.FillStyle = uint8_t(style); }};
     ShapeChooser* chooser = OpenShapeChooser(&host, nullptr, {}, links);
     QVERIFY(chooser);
     QCOMPARE(chooser->Sample(3)->Style().FillStyle, 0);
@@ -129,30 +126,23 @@ class PalettesShapesTextTest : public QObject {
       }
     });
     chooser->OpenFillStyles();
-    QCOMPARE(int(state.ToolVariant), 6);
+    QCOMPARE(int(state.FillStyle), 6);
     QCOMPARE(chooser->Sample(3)->Style().FillStyle, 6);
   }
 
   void textPanel() {
     QWidget view;
     view.resize(600, 400);
-    Point drawn_at{-1, -1};
-    std::vector<std::string> drawn_lines;
-    ColorRef drawn_color = 0;
+    int confirms = 0;
+    int cancels = 0;
     TextPanel::Links links;
-    links.draw_text = [&](Point at, const std::vector<std::string>& lines, const QFont&,
-                          ColorRef color) {
-      drawn_at = at;
-      drawn_lines = lines;
-      drawn_color = color;
-    };
-    int pointer_clicks = 0;
-    links.pointer_button = [&pointer_clicks] { ++pointer_clicks; };
+    links.confirm = [&confirms] { ++confirms; };
+    links.cancel = [&cancels] { ++cancels; };
     TextPanel panel(&view, links);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
 
-    panel.PressAt(QPoint(40, 50), 0xFFFFFF);
+    panel.ShowAt(Point{40, 50}, 0xFFFFFF, 0x000000, 11, true);
     QCOMPARE(panel.size(), QSize(260, 68));
     QCOMPARE(panel.pos(), QPoint(40, 50));
     // Letters that are tool keys elsewhere, and digits, type normally.
@@ -160,46 +150,28 @@ class PalettesShapesTextTest : public QObject {
     QCOMPARE(panel.Editor()->toPlainText(), QStringLiteral("eqmg 1258"));
     QVERIFY(panel.width() >= 288);
 
-    // Cancel keeps the text for the next press.
-    panel.Cancel();
+    // Cancel hides the panel and keeps the text for the next opening.
+    panel.Button("cancelButton")->click();
     QVERIFY(panel.isHidden());
-    QCOMPARE(pointer_clicks, 1);
-    panel.PressAt(QPoint(100, 120), 0xFFFFFF);
+    QCOMPARE(cancels, 1);
+    panel.ShowAt(Point{100, 120}, 0xFFFFFF, 0x000000, 11, false);
     QCOMPARE(panel.Editor()->toPlainText(), QStringLiteral("eqmg 1258"));
     QVERIFY(panel.width() >= 288);
 
+    // The host's view of the panel: lines as typed, font with its styles.
     QTest::keyClick(panel.Editor(), Qt::Key_Return);
     QTest::keyClicks(panel.Editor(), "x");
-    panel.move(130, 140);  // as a drag leaves it
-    panel.Confirm();
-    QCOMPARE(drawn_at.X, 132);
-    QCOMPARE(drawn_at.Y, 142);
-    QCOMPARE(drawn_lines, (std::vector<std::string>{"eqmg 1258", "x"}));
-    QCOMPARE(drawn_color, ColorRef(0x000001));  // black on white, nudged off 0
-    QVERIFY(panel.isHidden());
-    QVERIFY(panel.Editor()->toPlainText().isEmpty());
-    QCOMPARE(pointer_clicks, 2);
-
-    // The host's view of the panel: lines as typed, font with its styles.
-    panel.ShowAt(Point{5, 6}, 0x808080, 0x7F7F7F, 11, true);
-    QCOMPARE(panel.size(), QSize(260, 68));
-    QTest::keyClicks(panel.Editor(), "ab");
     panel.ToggleBold();
     panel.ToggleUnderline();
-    QCOMPARE(panel.Lines(), (std::vector<std::string>{"ab"}));
+    QCOMPARE(panel.Lines(), (std::vector<std::string>{"eqmg 1258", "x"}));
     const TextPanelFont font = panel.FontInfo();
     QVERIFY(font.Bold && font.Underline && !font.Italic);
-    QCOMPARE(font.Color, ColorRef(0x7F7F7F));
+    QCOMPARE(font.Color, ColorRef(0x000000));
     QCOMPARE(font.PointSize, 11);
+    panel.Button("okButton")->click();
+    QCOMPARE(confirms, 1);
     panel.Clear();
-
-    // A blank text draws nothing.
-    drawn_lines.clear();
-    panel.PressAt(QPoint(10, 10), 0x808080);
-    QTest::keyClicks(panel.Editor(), "   ");
-    panel.CommitText();
-    QVERIFY(drawn_lines.empty());
-    QVERIFY(panel.isHidden());
+    QVERIFY(panel.Lines() == std::vector<std::string>{""});
   }
 };
 

@@ -11,6 +11,7 @@
 #include "app/online/form_post.h"
 #include "app/online/password_keyring.h"
 #include "app/online/service_addresses.h"
+#include "app/setting_writes.h"
 #include "core/online/form_encoding.h"
 #include "core/online/login_reply.h"
 #include "core/system/setting_keys.h"
@@ -132,7 +133,7 @@ void LoginDialog::LoadRememberedAccount() {
   if (!stored.isEmpty()) {
     password = stored;
     if (!user.isEmpty() && PasswordKeyring::Write(user, stored) == KeyringStatus::Ok)
-      (void)WriteSetting(keys::kStoredPassword, "");
+      (void)WriteSettingOrReport(keys::kStoredPassword, "");
   } else if (!user.isEmpty()) {
     PasswordKeyring::Read(user, password);
   }
@@ -152,18 +153,18 @@ void LoginDialog::TellNoKeyringOnce() {
 
 void LoginDialog::StoreRememberChoice(const QString& name, const QString& password) {
   // Settings write failures are not worth stopping a login for: at worst the
-  // choice is not remembered.
+  // choice is not remembered, and the user is told once.
   const QString previous_user = QString::fromStdString(ReadSetting(keys::kAccountName, ""));
   if (m_remember->isChecked()) {
-    (void)WriteSetting(keys::kRememberPassword, "1");
-    (void)WriteSetting(keys::kAccountName, name.toStdString());
-    (void)WriteSetting(keys::kStoredPassword, "");
+    (void)WriteSettingOrReport(keys::kRememberPassword, "1");
+    (void)WriteSettingOrReport(keys::kAccountName, name.toStdString());
+    (void)WriteSettingOrReport(keys::kStoredPassword, "");
     if (!previous_user.isEmpty() && previous_user != name) PasswordKeyring::Remove(previous_user);
     if (PasswordKeyring::Write(name, password) != KeyringStatus::Ok) TellNoKeyringOnce();
   } else {
-    (void)WriteSetting(keys::kRememberPassword, "0");
-    (void)WriteSetting(keys::kAccountName, "");
-    (void)WriteSetting(keys::kStoredPassword, "");
+    (void)WriteSettingOrReport(keys::kRememberPassword, "0");
+    (void)WriteSettingOrReport(keys::kAccountName, "");
+    (void)WriteSettingOrReport(keys::kStoredPassword, "");
     if (!previous_user.isEmpty()) PasswordKeyring::Remove(previous_user);
     if (previous_user != name) PasswordKeyring::Remove(name);
   }

@@ -5,6 +5,7 @@
 
 #include "app/palettes/palette_glyphs.h"
 #include "app/palettes/shape_sample.h"
+#include "app/setting_writes.h"
 #include "core/palettes/palette_colors.h"
 #include "core/system/setting_keys.h"
 #include "core/system/settings_store.h"
@@ -54,8 +55,7 @@ FillStyleDialog::FillStyleDialog(QWidget* parent, ColorRef sample_color,
   m_keep->setChecked(
       IsFlagOn(ReadSetting(setting_keys::kKeepFillStylesOpen, setting_keys::kFlagOff)));
   connect(m_keep, &QCheckBox::clicked, this, [](bool checked) {
-    // A preference that cannot be written costs only the preference.
-    (void)WriteSetting(setting_keys::kKeepFillStylesOpen, FlagText(checked));
+    (void)WriteSettingOrReport(setting_keys::kKeepFillStylesOpen, FlagText(checked));
   });
 }
 
@@ -71,7 +71,7 @@ bool FillStyleDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void FillStyleDialog::ChooseFillStyle(int fill_style) {
   if (m_on_fill_style) m_on_fill_style(fill_style);
-  (void)WriteSetting(setting_keys::kFillStyle, std::to_string(fill_style));
+  (void)WriteSettingOrReport(setting_keys::kFillStyle, std::to_string(fill_style));
   if (!m_keep->isChecked()) {
     close();
     setWindowTitle(QStringLiteral("OK"));

@@ -14,7 +14,7 @@ class ShapeSample;
 
 // The fill-style dialog "图案填充": eight samples, one per fill style, and
 // the check box "始终显示" that keeps the dialog open after a choice. A
-// choice hands the style to `OnFillStyle` (the main window sets `ToolVariant`
+// choice hands the style to `OnFillStyle` (the main window sets the drawing state's `FillStyle`
 // and restyles its two tool-bar samples), writes "ShapeBrushStyle" and, unless
 // the box is ticked, closes the dialog and sets its caption to "OK", which is
 // how the shape chooser learns that a style was picked.

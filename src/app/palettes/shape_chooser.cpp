@@ -31,7 +31,7 @@ ShapeChooser::ShapeChooser(QWidget* parent, Links links)
     look.Kind = kind;
     look.PenColor = look.BrushColor = ToQColor(state.CurrentColor);
     look.GradientColor = ToQColor(gradient_color);
-    look.FillStyle = state.ToolVariant;
+    look.FillStyle = state.FillStyle;
     sample->SetStyle(look);
     m_samples.push_back(sample);
     auto* button = new QPushButton(panel_main);
@@ -59,10 +59,7 @@ ShapeChooser::ShapeChooser(QWidget* parent, Links links)
 }
 
 void ShapeChooser::SampleClick(int kind) {
-  DrawingState& state = m_links.state();
-  state.ShapeKind = uint8_t(kind);
-  state.Tool = ToolKind::LibraryShape;
-  if (m_links.shape_tool_chosen) m_links.shape_tool_chosen();
+  if (m_links.shape_chosen) m_links.shape_chosen(kind);
   close();
 }
 
@@ -71,8 +68,8 @@ void ShapeChooser::ToggleGradient() {
   const bool on = m_gradient->isChecked();
   for (ShapeSample* sample : m_samples) sample->SetGradient(on);
   state.PenSize = 1;
-  state.ToolVariant = 1;
-  state.ShapeGradient = on ? 1 : 0;
+  state.FillStyle = 1;
+  state.ShapeGradient = on;
 }
 
 void ShapeChooser::OpenFillStyles() {
@@ -88,7 +85,7 @@ void ShapeChooser::OpenFillStyles() {
   // Runs until the dialog is hidden (a choice without "始终显示" or its close box).
   RunUntilHidden(dialog);
   if (dialog->windowTitle() == QStringLiteral("OK")) {
-    for (ShapeSample* sample : m_samples) sample->SetFillStyle(state.ToolVariant);
+    for (ShapeSample* sample : m_samples) sample->SetFillStyle(state.FillStyle);
   }
 }
 

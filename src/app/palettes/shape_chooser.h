@@ -15,9 +15,10 @@ class ShapeSample;
 
 // The shape chooser "选择图形": the 69 library shapes as 30 x 30 samples in
 // rows of 15, the check box "渐变" and the button "图案填充". A sample click
-// sets `ShapeKind` and the library-shape tool and closes the chooser. The
-// check box switches the samples' gradient and leaves pen size 1, fill style
-// 1 and `ShapeGradient` behind in the drawing state.
+// hands its kind to `shape_chosen` (the library-shape tool places it) and
+// closes the chooser. The check box switches the samples' gradient and
+// leaves pen size 1, fill style 1 and `ShapeGradient` behind in the drawing
+// state.
 class ShapeChooser : public PaletteWindow {
   Q_OBJECT
 
@@ -26,9 +27,9 @@ class ShapeChooser : public PaletteWindow {
 
   struct Links {
     std::function<DrawingState&()> state;
-    // The canvas cursor becomes the cross (the tool is already set).
-    std::function<void()> shape_tool_chosen;
-    // Fill style chosen in the fill-style dialog (ToolVariant).
+    // Library shape `kind` (0..68) was chosen.
+    std::function<void(int kind)> shape_chosen;
+    // Fill style chosen in the fill-style dialog (the state's FillStyle).
     std::function<void(int)> fill_style;
   };
 

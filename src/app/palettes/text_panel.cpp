@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include "app/palettes/palette_glyphs.h"
-#include "core/drawing/text_lines.h"
 
 namespace morvelo::app {
 
@@ -94,26 +93,8 @@ void TextPanel::SetMemoColors(ColorRef background, ColorRef text) {
   m_memo->setPalette(pal);
 }
 
-void TextPanel::PressAt(QPoint at, ColorRef canvas_color) {
-  m_canvas_color = canvas_color;
-  SetMemoColors(canvas_color, InverseColor(canvas_color));
-  QFont font = m_memo->font();
-  font.setPointSize(11);
-  m_memo->setFont(font);
-  move(at);
-  if (m_memo->toPlainText().trimmed().isEmpty()) {
-    resize(kEmptyWidth, kEmptyHeight);
-  } else {
-    FitToText();
-  }
-  show();
-  raise();
-  m_memo->setFocus();
-}
-
 void TextPanel::ShowAt(Point at, ColorRef background, ColorRef font_color, int point_size,
                        bool reset_size) {
-  m_canvas_color = background;
   SetMemoColors(background, font_color);
   QFont font = m_memo->font();
   font.setPointSize(point_size);
@@ -163,20 +144,6 @@ void TextPanel::FitToText() {
   resize(width, kBarHeight + extra);
 }
 
-void TextPanel::CommitText() {
-  const QString text = m_memo->toPlainText().trimmed();
-  if (text.isEmpty()) {
-    hide();
-    return;
-  }
-  const ColorRef font_color = FromQColor(m_memo->palette().color(QPalette::Text));
-  const ColorRef ink = TextInkColor(font_color, m_canvas_color);
-  const std::vector<std::string> lines = Lines();
-  if (m_links.draw_text) m_links.draw_text(Point{x() + 2, y() + 2}, lines, m_memo->font(), ink);
-  m_memo->clear();
-  hide();
-}
-
 void TextPanel::ChooseFont() {
   QFont font = m_memo->font();
   const bool confirmed =
@@ -205,18 +172,13 @@ void TextPanel::ToggleUnderline() {
 }
 
 void TextPanel::Confirm() {
-  if (m_links.commit_pending) {
-    m_links.commit_pending();
-  } else {
-    CommitText();
-  }
-  if (m_links.pointer_button) m_links.pointer_button();
+  if (m_links.confirm) m_links.confirm();
 }
 
 void TextPanel::Cancel() {
   // The text stays in the memo for the next time the panel opens.
   hide();
-  if (m_links.pointer_button) m_links.pointer_button();
+  if (m_links.cancel) m_links.cancel();
 }
 
 bool TextPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/drawing/drawing_host.h"
+#include "core/drawing/host/text_panel_host.h"
 #include "core/system/types.h"
 
 class QPlainTextEdit;
@@ -17,22 +17,19 @@ namespace morvelo::app {
 // The floating text panel of the text tool: a multi-line memo over a command
 // bar ("字体", B, I, U, "确定", "取消"). It lies on the canvas view, so its
 // position is in canvas pixels. It grows with its text (never narrower than
-// 288 once text is typed), is dragged by its memo or its bar, and commits its
-// lines at its top-left corner + 2 through `draw_text`.
+// 288 once text is typed) and is dragged by its memo or its bar. The text
+// tool shows it, reads its lines and font, and clears it when it commits
+// the text; its OK and Cancel buttons hand back to the tools.
 class TextPanel : public QFrame {
   Q_OBJECT
 
  public:
   struct Links {
-    // Draws `lines` (UTF-8) at `at` in `font` and `color` into the drawing
-    // layer (DrawTextLines with the layer's TextFont set from the font).
-    std::function<void(Point at, const std::vector<std::string>& lines, const QFont& font,
-                       ColorRef color)>
-        draw_text;
-    // OK runs the main window's CommitPending (which calls CommitText while
-    // the text tool is current); both OK and Cancel then click the pointer.
-    std::function<void()> commit_pending;
-    std::function<void()> pointer_button;
+    // "确定": the tools commit the text and return to the pointer.
+    std::function<void()> confirm;
+    // "取消": the panel hides, its text kept for the next opening; the tools
+    // return to the pointer.
+    std::function<void()> cancel;
     // Runs the font dialog; returns whether the user confirmed. Replaceable
     // for tests; the default is QFontDialog.
     std::function<bool(QFont& font, QWidget* parent)> choose_font;
@@ -49,17 +46,10 @@ class TextPanel : public QFrame {
   QFrame* CommandBar() const { return m_bar; }
   QPushButton* Button(const char* name) const;
 
-  // A press of the text tool at canvas point `at` on a canvas of colour
-  // `canvas_color`: memo colours and size, position, and show.
-  void PressAt(QPoint at, ColorRef canvas_color);
   // Resizes the panel to its text.
   void FitToText();
-  // The text-commit step: draws the trimmed text at the panel's position + 2
-  // and clears and hides the panel; a blank text only hides it.
-  void CommitText();
 
-  // The drawing host's side of the panel, for a main window whose tool
-  // controller runs the press and the commit itself: show at `at` with the
+  // The text tool's side of the panel (TextPanelHost): show at `at` with the
   // memo's colours and size (and the empty size when `reset_size`), the
   // memo's lines as typed, its font, and clearing it.
   void ShowAt(Point at, ColorRef background, ColorRef font_color, int point_size, bool reset_size);
@@ -84,7 +74,6 @@ class TextPanel : public QFrame {
   Links m_links;
   QPlainTextEdit* m_memo;
   QFrame* m_bar;
-  ColorRef m_canvas_color = 0xFFFFFF;
   bool m_dragging = false;
   QPoint m_drag_offset;
 };

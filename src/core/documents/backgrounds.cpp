@@ -51,7 +51,10 @@ void DrawSteleBackground(Bitmap32& layer, int layout, int width, ColorRef color,
   layer.FillAll(Color32(~uint32_t(color)) & 0x00FFFFFFu);
   layer.SetOuterColor(layer.Empty() ? 0 : layer.PixelAt(0, 0));
   layer.SetDrawMode(DrawMode::Blend);
-  if (spacing < 1) spacing = 1;
+  // A spacing below 1 (a damaged work) has no lines to space: the frame
+  // alone, over the whole width and height.
+  const bool frame_only = spacing < 1;
+  if (frame_only) spacing = 1;
   layer.BeginChanges();
   const int right = 10 + (width - 20) - ((width - 20) % spacing);
   const int bottom = 10 + (height - 20) - ((height - 20) % spacing);
@@ -61,14 +64,14 @@ void DrawSteleBackground(Bitmap32& layer, int layout, int width, ColorRef color,
   DrawOffsetSegment(layer, {10, bottom}, {right, bottom}, 1);
   // The loops run for as many steps as there are pixels, not lines; lines
   // beyond the bitmap leave no trace, so stop once they are all outside.
-  if (layout == kSteleVertical || layout == kSteleBoth) {
+  if (!frame_only && (layout == kSteleVertical || layout == kSteleBoth)) {
     for (int k = 1; k <= right - 10; ++k) {
       const long long x = 10 + (long long)k * spacing;
       if (x + 1 >= layer.Width()) break;
       DrawOffsetSegment(layer, {int(x), 10}, {int(x), bottom}, 1);
     }
   }
-  if (layout == kSteleHorizontal || layout == kSteleBoth) {
+  if (!frame_only && (layout == kSteleHorizontal || layout == kSteleBoth)) {
     for (int k = 1; k <= bottom - 10; ++k) {
       const long long y = 10 + (long long)k * spacing;
       if (y + 1 >= layer.Height()) break;

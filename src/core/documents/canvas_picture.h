@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/drawing/canvas_model.h"
+#include "core/canvas/canvas_model.h"
 #include "core/raster/bitmap32.h"
 
 namespace morvelo {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/drawing/canvas_size.h"
+#include "core/canvas/canvas_size.h"
 #include "core/palettes/palette_colors.h"
 #include "core/raster/canvas_utils.h"
 #include "core/raster/device_canvas.h"

@@ -4,9 +4,9 @@
 #include <span>
 #include <string>
 
+#include "core/canvas/canvas_model.h"
 #include "core/documents/courseware_file.h"
 #include "core/documents/work_file.h"
-#include "core/drawing/canvas_model.h"
 #include "core/raster/bitmap32.h"
 #include "core/system/result.h"
 

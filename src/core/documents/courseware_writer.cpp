@@ -4,7 +4,7 @@
 #include "core/documents/file_output.h"
 #include "core/documents/image_export.h"
 #include "core/documents/zlib_stream.h"
-#include "core/drawing/canvas_size.h"
+#include "core/canvas/canvas_size.h"
 #include "core/export/box_scaler.h"
 #include "core/system/byte_io.h"
 #include "core/system/encoding.h"

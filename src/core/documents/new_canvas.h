@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "core/canvas/canvas_model.h"
 #include "core/documents/work_file.h"
 #include "core/documents/work_file_header.h"
-#include "core/drawing/canvas_model.h"
 #include "core/system/result.h"
 
 namespace morvelo {

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <new>
 
+#include "core/canvas/canvas_size.h"
 #include "core/documents/backgrounds.h"
 #include "core/documents/file_output.h"
 #include "core/documents/zlib_stream.h"
-#include "core/drawing/canvas_size.h"
 #include "core/raster/bmp_io.h"
 
 namespace morvelo {

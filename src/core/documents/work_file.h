@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/canvas/canvas_model.h"
 #include "core/documents/work_file_header.h"
-#include "core/drawing/canvas_model.h"
 #include "core/raster/bitmap32.h"
 #include "core/system/result.h"
 

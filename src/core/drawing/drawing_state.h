@@ -2,46 +2,34 @@
 
 #include <cstdint>
 
-#include "core/drawing/tool_ids.h"
 #include "core/palettes/palette_colors.h"
 #include "core/system/types.h"
 
 namespace morvelo {
 
-// The latest tablet packet: buttons (bit 0 is the pen tip), the position
-// already mapped to canvas pixels, and the normal pressure in the device's
-// own range.
-struct TabletPacket {
-  uint32_t Buttons = 0;
-  int32_t X = 0;
-  int32_t Y = 0;
-  uint32_t NormalPressure = 0;
+// Where the brush pen's last segment ended and how wide it was there: the
+// next segment of a stroke starts from it.
+struct BrushTrail {
+  float X = 0;  // canvas pixels
+  float Y = 0;
+  float Width = 0;  // pixels
 };
 
-// The drawing state every tool reads and writes. The initial values are those
-// of a window created without a settings file; the window then loads
-// `PenSize`, `ColorIndex`/`CurrentColor` and `ToolVariant` from the settings.
+// The drawing state the tools share. The initial values are those of a
+// window created without a settings file; the window then loads `PenSize`,
+// `ColorIndex`/`CurrentColor` and `FillStyle` from the settings.
 struct DrawingState {
-  uint8_t PenSize = 2;     // 1..8 from the digit keys and the size palette
-  uint8_t EraserSize = 0;  // 20: eraser squares; 0: area clear
+  uint8_t PenSize = 2;  // 1..8 from the digit keys and the size palette
   ColorRef CurrentColor = PaletteColors[kPaletteDefaultIndex];
   uint8_t ColorIndex = kPaletteDefaultIndex;
-  ToolKind Tool = ToolKind::Pointer;
-  uint8_t ToolVariant = 0;  // fill style 0..7, or the line kind for the line tool
-  bool Dragging = false;
-  uint8_t ShapeGradient = 0;
-  Point StartPoint;    // where the drag began; for pens where the last segment ended
-  Point CurrentPoint;  // the latest point of the drag
-  Point LastEndPoint;  // end of the last previewed line
-  uint8_t ShapeKind = 0;
-  uint16_t PressureWidth = 0;  // extra pencil/fountain-pen width from pressure
-  uint16_t PressureDivisor = kDivisorPencil;
-  uint8_t BrushKind = kBrushKindPencil;
-  float LastX = 0;  // last point of the brush stroke, canvas pixels
-  float LastY = 0;
-  float LastWidth = 0;  // brush width at that point
-  bool PenDown = false;
-  TabletPacket Packet;
+  uint8_t FillStyle = 0;  // 0..7 (fill_styles.h): rectangles, circles, fills, library shapes
+  uint8_t ShapeKind = 0;  // the library shape to place, 0..68
+  bool ShapeGradient = false;
+  ColorRef ShapeGradientColor = 0xFFFFFF;  // where a library shape's gradient ends
+  // The pressure of the latest pen input, round(pressure x 2047); the brush
+  // pen takes it for input without pressure of its own.
+  uint16_t PenPressure = 0;
+  BrushTrail Trail;
 };
 
 }  // namespace morvelo

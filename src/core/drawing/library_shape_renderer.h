@@ -15,7 +15,7 @@ struct LibraryShapeParams {
   ColorRef PenColor = 0;    // CurrentColor
   ColorRef BrushColor = 0;  // CurrentColor
   int PenWidth = 1;         // PenSize
-  uint8_t FillStyle = 0;    // ToolVariant, 0..7
+  uint8_t FillStyle = 0;    // the drawing state's FillStyle, 0..7
   bool Gradient = false;    // ShapeGradient
   ColorRef GradientColor = 0;
 };

@@ -1,141 +1,130 @@
 #pragma once
 
+#include <array>
 #include <memory>
-#include <string>
+#include <optional>
 
-#include "core/drawing/canvas_model.h"
-#include "core/drawing/drawing_host.h"
+#include "core/canvas/canvas_model.h"
 #include "core/drawing/drawing_state.h"
+#include "core/drawing/host/drawing_hosts.h"
+#include "core/drawing/input_point.h"
 #include "core/drawing/library_shape_renderer.h"
-#include "core/drawing/spray_generator.h"
-#include "core/raster/layer_stack.h"
-#include "core/raster/wide_line.h"
+#include "core/drawing/step_observer.h"
+#include "core/drawing/tablet_switch.h"
+#include "core/drawing/tool_choice.h"
+#include "core/drawing/tools/tool.h"
 
 namespace morvelo {
 
-// The tools of the main window: tool switching, keys, the three canvas
-// handlers and the tablet packet handler, over one CanvasModel. Coordinates
-// are canvas pixels. The controller reaches the user interface only through
-// its DrawingHost; errors inside the canvas handlers are swallowed (the move
-// is simply not drawn), as drawing must never stop the pointer.
+// The drawing tools of the main window over one CanvasModel: the registry of
+// tools (one per ToolChoice, see tools/tool_table.cpp), the one door for
+// pointer input, input ownership, the keys, and the steps every change to
+// the picture is bracketed in. It reaches the user interface only through
+// its host roles. Errors inside a tool are contained: the input is simply not
+// drawn, as drawing must never stop the pointer.
 class ToolController {
  public:
   // `tablet_or_null` absent means no tablet driver for the whole run;
   // `shapes_or_null` absent makes the library-shape tool place nothing.
-  ToolController(CanvasModel& canvas, DrawingHost& host, TabletDevice* tablet_or_null = nullptr,
+  ToolController(CanvasModel& canvas, const DrawingHosts& hosts,
+                 TabletDevice* tablet_or_null = nullptr,
                  LibraryShapeRenderer* shapes_or_null = nullptr);
+  ~ToolController();
+  ToolController(const ToolController&) = delete;
+  ToolController& operator=(const ToolController&) = delete;
 
   DrawingState& State() { return m_state; }
   const DrawingState& State() const { return m_state; }
   CanvasModel& Canvas() { return m_canvas; }
 
-  // Finishes whatever the previous tool left floating: stamps a moved piece
-  // and returns to the pointer; commits pending text while Tool is text.
+  // --- Pointer input ----------------------------------------------------------
+
+  // Every mouse, pen and touch input of the canvas, in canvas pixels. The
+  // source whose left button (pen tip, finger) goes down owns the stroke until
+  // it comes up: a pen stroke also ends when another pen button joins the
+  // tip. Input of other sources meanwhile is refused. A press on the frame of
+  // a lifted piece goes to the frame, which moves or stretches the piece until
+  // the release; any other press starts a stroke of the chosen tool. Moves
+  // without a stroke (hover) only show the pointer position. Returns whether
+  // the input was taken; the view lets the system have what was not.
+  bool HandlePointer(PointerPhase phase, const InputPoint& point);
+  // The source whose stroke runs, if any.
+  std::optional<PointerSource> StrokeOwner() const { return m_owner; }
+  // A double click on the canvas stamps a lifted piece.
+  void HandleDoubleClick();
+
+  // --- Tools --------------------------------------------------------------------
+
+  // Makes `choice` the chosen tool (the tool bar, the tool column and the
+  // shortcut keys): finishes a running stroke and, for any tool but the
+  // pointer, commits what is pending; then the tool takes its state, cursor
+  // and tablet use.
+  void SelectTool(ToolChoice choice);
+  ToolChoice CurrentTool() const { return m_choice; }
+  CanvasCursor Cursor() const { return m_cursor; }
+  // The shape chooser picked library shape `kind` (0..68): placed once.
+  void SelectLibraryShape(uint8_t kind);
+  // A size from the pen-size popup or a digit key: the pencil at that size.
+  void SetPenSize(uint8_t pen_size);
+  // A colour-table index from the colour popup or a colour button; chosen
+  // while the pointer is, it takes up the pencil.
+  void SetColorIndex(uint8_t color_index);
+
+  // Puts every tool's pending work onto the drawing (a lifted piece, typed
+  // text), ending its step.
   void CommitPending();
-  // kind 100: medium brush pen, 200: small brush pen, 1000: fountain pen.
-  void SelectBrushPen(int kind);
-
-  // Makes `tool` the current tool (the tool bar's buttons and the shortcut
-  // keys): finishes what the previous tool left pending, then sets the tool,
-  // its variant, pressure divisor, cursor and tablet state.
-  void SelectTool(ToolChoice tool);
-  // "清屏": asks, then clears the drawing.
-  void ClearCanvas();
-  // The shape chooser picked `kind`: the library-shape tool places it once.
-  void SelectLibraryShape(uint8_t kind, CanvasCursor cursor);
-
+  // Drops a running stroke's preview and every tool's pending work (a lifted
+  // piece goes back), ending its step as cancelled.
+  void CancelPending();
   // The text panel's "确定" commits the text; "取消" drops it. Both return to
   // the pointer.
   void ConfirmText();
   void CancelText();
-
-  // A size from the pen-size popup or a digit key: the pencil at that size.
-  void SetPenSize(uint8_t pen_size);
-  // A colour-table index from the colour popup or a colour button.
-  void SetColorIndex(uint8_t color_index);
+  // "清屏": asks, then clears the drawing.
+  void ClearCanvas();
 
   // A typed character, seen by the window before the focused control.
   void HandleShortcutKey(char32_t ch);
-  // The wheel over the canvas scrolls it by 25 pixels a step, the wheel
-  // anywhere in the window by lines.
-  void ScrollCanvasUp();
-  void ScrollCanvasDown();
-  void ScrollCanvasByWheel(int delta);
-  // A double click on the canvas stamps a lifted piece.
-  void HandleDoubleClick();
+  // A wheel turn over the canvas (`delta` > 0 away from the user): 25 pixels
+  // a step, and a line of the scroll box.
+  void HandleWheel(int delta);
 
-  // The canvas handlers, called by the view (through the View* entries
-  // below) and by the tablet packet handler.
-  void PointerDown(MouseButton button, int x, int y);
-  void PointerMove(int x, int y);
-  void PointerUp(MouseButton button, int x, int y);
+  // Switches the tablet context on or off (the pen-size popup does too).
+  int EnableTablet(bool enable) { return m_tablet.Enable(enable); }
+  bool TabletContextOpen() const { return m_tablet.ContextOpen(); }
+  bool TabletEnabled() const { return m_tablet.Enabled(); }
 
-  // Ordinary pointer input from the view. The tablet packet handler detaches
-  // these while a brush stroke runs from the pen, exactly as the view's
-  // handlers were swapped out: ignored input is simply dropped.
-  void ViewPointerDown(MouseButton button, int x, int y);
-  void ViewPointerMove(int x, int y);
-  void ViewPointerUp(MouseButton button, int x, int y);
-
-  // Switches the tablet context on or off, opening it on the first enable.
-  // Returns the driver's answer of the last enable call, or 0.
-  int EnableTablet(bool enable);
-  bool TabletContextOpen() const { return m_tablet_open; }
-  bool TabletEnabled() const { return m_tablet_enabled; }
-  // One pen packet, position already in canvas pixels.
-  void HandleTabletPacket(const TabletPacket& packet);
-
-  // The freehand drawing routines, on `bitmap`.
-  void DrawStraightLine(Point from, Point to, Bitmap32& bitmap, Color32 color, float width);
-  void DrawBrushSegment(int x, int y, Bitmap32& bitmap, Color32 color);
-  void SprayDots(Point centre, int count, ColorRef color, Bitmap32& bitmap);
-  // Fixes the airbrush generator's seed for the next sprays instead of
-  // reseeding from the clock (tests).
+  // Who hears the steps; null: nobody. Not owned; must outlive the
+  // controller or be replaced first.
+  void SetStepObserver(StepObserver* observer_or_null);
+  // Fixes the airbrush's seed instead of the clock (recording, tests).
   void FixSpraySeed(uint32_t seed);
 
-  CanvasCursor Cursor() const { return m_cursor; }
-  // The gradient end colour of library shapes (the canvas background colour
-  // of the settings).
-  void SetShapeGradientColor(ColorRef color) { m_gradient_color = color; }
-
  private:
+  enum class StrokeTarget { Tool, Frame };
+
+  Tool& CurrentToolObject() { return *m_tools[size_t(m_choice)]; }
+  bool Press(const InputPoint& point, Point pixel);
+  void EndStroke(const InputPoint& point);
+  // Ends a running stroke as its release would, at its last input.
+  void FinishStroke();
+  bool AnyPending() const;
+  void BeginStep();
+  void EndStep(StepEnd end);
   void SetCursor(CanvasCursor cursor);
-  void MovePenFamily(int x, int y);
-  void MoveAirbrush(int x, int y);
-  void MoveLine(int x, int y);
-  void MoveShape(int x, int y);
-  void MoveEraser(int x, int y);
-  void MoveAreaClear(int x, int y);
-  void MoveAreaMove(int x, int y);
-  void ReleaseAreaClear();
-  void ReleaseAreaMove();
-  void MoveLibraryShape(int x, int y);
-  void ReleaseLibraryShape();
-  LibraryShapeParams ShapeParams() const;
-  void CommitPreview();
-  void PressColorFill(int x, int y);
-  void PressText(int x, int y);
-  void CommitText();
-  void StampFloatingPiece();
-  ColorRef InverseCanvasColor() const;
 
   CanvasModel& m_canvas;
-  DrawingHost& m_host;
-  TabletDevice* m_tablet;
-  LibraryShapeRenderer* m_shapes;
+  DrawingHosts m_hosts;
   DrawingState m_state;
-  WideLine m_stroke_line;
-  SprayRandom m_random;
-  bool m_fixed_seed = false;
+  TabletSwitch m_tablet;
+  std::array<std::unique_ptr<Tool>, kToolChoiceCount> m_tools;
+  ToolChoice m_choice = ToolChoice::Pointer;
   CanvasCursor m_cursor = CanvasCursor::Default;
-  bool m_tablet_open = false;
-  bool m_tablet_enabled = false;
-  bool m_down_attached = true;
-  bool m_move_attached = true;
-  bool m_up_attached = true;
-  Rect m_selected_box;  // the rubber band of area clear and area move
-  Rect m_shape_bounds;  // the library shape being placed
-  ColorRef m_gradient_color = 0xFFFFFF;
+  std::optional<PointerSource> m_owner;
+  StrokeTarget m_target = StrokeTarget::Tool;
+  InputPoint m_last_input;
+  StepObserver* m_steps = nullptr;
+  bool m_step_open = false;
 };
 
 }  // namespace morvelo

@@ -6,7 +6,7 @@
 
 namespace morvelo {
 
-// Fill styles 0..7 as kept in the drawing state's ToolVariant and the
+// Fill styles 0..7 as kept in the drawing state's FillStyle and the
 // setting "ShapeBrushStyle": none, solid, then six hatches.
 inline constexpr int kFillStyleCount = 8;
 

@@ -11,17 +11,24 @@
 #include "core/raster/device_canvas.h"
 
 namespace morvelo {
+
+void CombineRow(DrawMode mode, const Color32* src, Color32* dst, int count, uint32_t master_alpha,
+                Color32 outer, RowStore store) {
+  switch (mode) {
+    case DrawMode::Opaque:
+      OpaqueRow(src, dst, count);
+      break;
+    case DrawMode::Blend:
+      if (master_alpha != 0) BlendRow(src, dst, count, master_alpha, store);
+      break;
+    case DrawMode::Transparent:
+      TransparentRow(src, dst, count, outer);
+      break;
+    case DrawMode::Custom:
+      break;  // no custom combiner exists
+  }
+}
 namespace {
-
-Rect Intersect(const Rect& a, const Rect& b) {
-  return Rect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-              std::min(a.Bottom, b.Bottom)};
-}
-
-Rect Union(const Rect& a, const Rect& b) {
-  return Rect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-              std::max(a.Bottom, b.Bottom)};
-}
 
 // Transfers of at least this many destination bytes write opaque runs past
 // the caches.
@@ -112,7 +119,7 @@ void Bitmap32::FillAll(Color32 color) {
 }
 
 void Bitmap32::FillBlock(const Rect& rect, Color32 color) {
-  const Rect r = Intersect(rect, BoundsRect());
+  const Rect r = IntersectRects(rect, BoundsRect());
   if (r.IsEmpty()) return;
   for (int y = r.Top; y < r.Bottom; ++y) std::fill_n(ScanLine(y) + r.Left, r.Width(), color);
   Changed(r);
@@ -263,19 +270,7 @@ Status Transfer(const Bitmap32* source, Bitmap32* dest, Rect dest_rect, Rect src
       src = row_buffer.data();
     }
     Color32* dst = dest->ScanLine(y) + drawn.Left;
-    switch (mode) {
-      case DrawMode::Opaque:
-        OpaqueRow(src, dst, count);
-        break;
-      case DrawMode::Blend:
-        BlendRow(src, dst, count, source->MasterAlpha(), store);
-        break;
-      case DrawMode::Transparent:
-        TransparentRow(src, dst, count, source->OuterColor());
-        break;
-      case DrawMode::Custom:
-        break;
-    }
+    CombineRow(mode, src, dst, count, source->MasterAlpha(), source->OuterColor(), store);
   }
   dest->Changed(drawn);
   return {};
@@ -297,10 +292,10 @@ void Bitmap32::EndChanges() {
 }
 
 void Bitmap32::Changed(const Rect& rect) {
-  const Rect r = Intersect(rect, BoundsRect());
+  const Rect r = IntersectRects(rect, BoundsRect());
   if (r.IsEmpty()) return;
   if (m_change_count > 0) {
-    m_pending_rect = m_change_pending ? Union(m_pending_rect, r) : r;
+    m_pending_rect = m_change_pending ? UniteRects(m_pending_rect, r) : r;
     m_change_pending = true;
     return;
   }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/raster/blend.h"
 #include "core/system/result.h"
 #include "core/system/types.h"
 
@@ -25,6 +26,12 @@ enum class DrawMode {
   Custom = 2,       // no custom combiner exists: a transfer draws nothing
   Transparent = 3,  // source pixels equal to OuterColor (all 32 bits) are skipped
 };
+
+// Combines `count` source pixels into `dst` by `mode`: opaque copy, blend
+// with `master_alpha`, or the transparent rule keyed on `outer` (a Custom
+// mode draws nothing).
+void CombineRow(DrawMode mode, const Color32* src, Color32* dst, int count, uint32_t master_alpha,
+                Color32 outer, RowStore store = RowStore::Cached);
 
 // Called with the rectangle (bitmap pixels, already cut to the bitmap) that an
 // operation changed.

@@ -112,13 +112,6 @@ void PaintSpan(Color32* row, int y, int x0, int x1, const Ink& ink) {
   }
 }
 
-Rect UnionRect(const Rect& a, const Rect& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  return Rect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-              std::max(a.Bottom, b.Bottom)};
-}
-
 Region PixelsRegion(const std::vector<Point>& pixels) {
   std::vector<RowSpan> spans;
   spans.reserve(pixels.size());
@@ -350,7 +343,7 @@ void DeviceCanvas::Paint(const Region& region, PaintSource source, PenMode mode)
     const int x1 = std::min(s.X1, width);
     if (x1 <= x0) continue;
     PaintSpan(m_bitmap.ScanLine(s.Y), s.Y, x0, x1, ink);
-    touched = UnionRect(touched, Rect{x0, s.Y, x1, s.Y + 1});
+    touched = UniteRects(touched, Rect{x0, s.Y, x1, s.Y + 1});
   }
   if (!touched.IsEmpty()) m_bitmap.Changed(touched);
 }
@@ -547,7 +540,7 @@ bool DeviceCanvas::FloodFill(int x, int y, ColorRef border_colour) {
         PaintSpan(bits + size_t(span.Y) * size_t(width), span.Y, span.X0, span.X1, ink);
       }
     }
-    touched = UnionRect(touched, Rect{span.X0, span.Y, span.X1, span.Y + 1});
+    touched = UniteRects(touched, Rect{span.X0, span.Y, span.X1, span.Y + 1});
     scanner.PushRuns(span.Y - 1, span.X0, span.X1, stack);
     scanner.PushRuns(span.Y + 1, span.X0, span.X1, stack);
   }

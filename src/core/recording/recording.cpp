@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "core/drawing/canvas_size.h"
+#include "core/canvas/canvas_size.h"
 #include "core/palettes/shape_kinds.h"
 
 namespace morvelo {

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "core/drawing/tool_ids.h"
+#include "core/drawing/tool_choice.h"
 #include "core/recording/recorded_step.h"
 
 namespace morvelo {

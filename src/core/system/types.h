@@ -47,12 +47,34 @@ struct Rect {
   int Right = 0;
   int Bottom = 0;
 
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
-  bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-  bool Contains(Point p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
+  constexpr int Width() const { return Right - Left; }
+  constexpr int Height() const { return Bottom - Top; }
+  constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+  constexpr bool Contains(Point p) const {
+    return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom;
+  }
   friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+// The pixels both rectangles cover; empty when they share none.
+inline constexpr Rect IntersectRects(const Rect& a, const Rect& b) {
+  return Rect{a.Left > b.Left ? a.Left : b.Left, a.Top > b.Top ? a.Top : b.Top,
+              a.Right < b.Right ? a.Right : b.Right, a.Bottom < b.Bottom ? a.Bottom : b.Bottom};
+}
+
+// The smallest rectangle holding both; an empty rectangle adds nothing.
+inline constexpr Rect UniteRects(const Rect& a, const Rect& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  return Rect{a.Left < b.Left ? a.Left : b.Left, a.Top < b.Top ? a.Top : b.Top,
+              a.Right > b.Right ? a.Right : b.Right, a.Bottom > b.Bottom ? a.Bottom : b.Bottom};
+}
+
+// Whether every pixel of `inner` lies in `outer` (edges compared as given).
+inline constexpr bool ContainsRect(const Rect& outer, const Rect& inner) {
+  return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+         inner.Bottom <= outer.Bottom;
+}
 
 inline constexpr Rect MakeRect(int left, int top, int right, int bottom) {
   return Rect{left, top, right, bottom};

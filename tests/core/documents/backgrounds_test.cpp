@@ -56,8 +56,52 @@ TEST(SteleBackground, HorizontalAndBothLayouts) {
   EXPECT_EQ(LineColumns(layer, 100), (std::vector<int>{11, 261}));
   DrawSteleBackground(layer, kSteleBoth, 300, kLine, 50, 250);
   EXPECT_EQ(LineColumns(layer, 100), (std::vector<int>{11, 61, 111, 161, 211, 261}));
-  // A spacing of 0 (a damaged work) draws the frame instead of dividing by 0.
-  DrawSteleBackground(layer, kSteleVertical, 300, kLine, 0, 250);
+}
+
+// A spacing of 0 (a damaged work) has no lines to space: the frame alone,
+// over the whole canvas, in every layout.
+TEST(SteleBackground, SpacingZeroDrawsTheFrameOnly) {
+  for (int layout : {kSteleVertical, kSteleHorizontal, kSteleBoth}) {
+    SCOPED_TRACE(layout);
+    Bitmap32 layer(300, 250);
+    DrawSteleBackground(layer, layout, 300, kLine, 0, 250);
+    EXPECT_EQ(LineColumns(layer, 100), (std::vector<int>{11, 291}));
+    EXPECT_EQ(LineColumns(layer, 11).size(), 281u);
+    EXPECT_EQ(LineColumns(layer, 241).size(), 280u);  // the right side stops above it
+    EXPECT_TRUE(LineColumns(layer, 242).empty());
+  }
+}
+
+// The work header names the background: nothing for a plain work, else the
+// grid or the stele lines as the header gives them.
+TEST(HeaderBackground, DrawsWhatTheHeaderNames) {
+  WorkFileHeader header;
+  header.CanvasWidth = 240;
+  header.CanvasHeight = 140;
+  header.GridRows = 1;
+  header.GridColumns = 2;
+  header.GridCellSize = 100;
+  header.GridColor = kLine;
+  header.SteleLayout = kSteleVertical;
+  header.SteleSpacing = 50;
+  header.SteleColor = kLine;
+  struct Case {
+    uint8_t mode;
+    std::vector<int> row_50;  // line columns on row 50
+  };
+  const Case cases[] = {
+      {kBackgroundPlain, {}},
+      // Sides, the two diagonals and the middle of each of the two cells.
+      {kBackgroundGrid, {11, 12, 50, 60, 70, 111, 112, 150, 160, 170, 211, 212}},
+      {kBackgroundStele, {11, 61, 111, 161, 211}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    header.BackgroundMode = c.mode;
+    Bitmap32 layer(240, 140);
+    DrawHeaderBackground(layer, header);
+    EXPECT_EQ(LineColumns(layer, 50), c.row_50);
+  }
 }
 
 TEST(GridBackground, BorderColumnsAndLayerSettings) {

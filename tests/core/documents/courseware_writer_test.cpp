@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "../drawing/fake_host.h"
 #include "core/documents/courseware_file.h"
 #include "core/documents/courseware_replay.h"
 #include "core/documents/draw_command_writer.h"
 #include "core/documents/image_export.h"
 #include "core/documents/recording_to_courseware.h"
+#include "core/drawing/host/headless_host.h"
 #include "core/drawing/tool_controller.h"
 #include "core/palettes/nearest_palette_color.h"
 #include "core/palettes/palette_colors.h"
+#include "core/recording/tool_mapping.h"
 #include "core/system/encoding.h"
 
 namespace morvelo {
@@ -247,42 +248,29 @@ Recording SyntheticWork() {
   return r;
 }
 
-// The work's ink, drawn by the tools' own stroke routines from the same
-// points and pressures a pen would send.
+// The work's ink, drawn by the tools through the controller's one pointer
+// door from the same points and pressures a pen sends.
 Bitmap32 WorkInk(const Recording& recording) {
   CanvasModel canvas;
   EXPECT_TRUE(canvas.SetupCanvas(recording.Start().Width, recording.Start().Height, kWhite).ok());
-  FakeHost host;
-  ToolController tools(canvas, host);
-  Bitmap32& drawing = canvas.DrawingLayer().Bitmap();
+  HeadlessHost host;
+  ToolController tools(canvas, host.Hosts());
   for (const RecordedStep& step : recording.Steps()) {
     const StrokeStep& s = std::get<StrokeStep>(step.Content);
-    const Color32 ink = ToColor32(s.Settings.Color);
-    const auto raw = [](const InputPoint& p) { return uint32_t(std::lround(*p.Pressure * 2047)); };
-    DrawingState& state = tools.State();
-    state.CurrentColor = s.Settings.Color;
-    if (s.Settings.Tool == RecordedTool::MediumBrush ||
-        s.Settings.Tool == RecordedTool::SmallBrush) {
-      state.PressureDivisor =
-          s.Settings.Tool == RecordedTool::MediumBrush ? kDivisorBrushMedium : kDivisorBrushSmall;
-      state.LastX = float(s.Points[0].X);
-      state.LastY = float(s.Points[0].Y);
-      state.LastWidth = float(raw(s.Points[0])) / state.PressureDivisor;
-      for (size_t i = 1; i < s.Points.size(); ++i) {
-        state.Packet.NormalPressure = raw(s.Points[i]);
-        tools.DrawBrushSegment(int(s.Points[i].X), int(s.Points[i].Y), drawing, ink);
-      }
-    } else {
-      const int divisor = s.Settings.Tool == RecordedTool::Pencil ? 2047 : 680;
-      for (size_t i = 1; i < s.Points.size(); ++i) {
-        const float width = float(s.Settings.PenSize + int(raw(s.Points[i]) / divisor));
-        tools.DrawStraightLine(Point{int(s.Points[i - 1].X), int(s.Points[i - 1].Y)},
-                               Point{int(s.Points[i].X), int(s.Points[i].Y)}, drawing, ink, width);
-      }
+    tools.SelectTool(ToolChoiceFor(s.Settings.Tool));
+    tools.State().CurrentColor = s.Settings.Color;
+    tools.State().PenSize = uint8_t(s.Settings.PenSize);
+    tools.HandlePointer(PointerPhase::Press, s.Points.front());
+    // A pointer moves to where it lifts, then lifts: every point draws.
+    for (size_t i = 1; i < s.Points.size(); ++i) {
+      InputPoint held = s.Points[i];
+      held.Buttons = kButtonLeft;
+      tools.HandlePointer(PointerPhase::Move, held);
     }
+    tools.HandlePointer(PointerPhase::Release, s.Points.back());
   }
   Bitmap32 out;
-  out.Assign(drawing);
+  out.Assign(canvas.DrawingLayer().Bitmap());
   return out;
 }
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "core/canvas/canvas_model.h"
 #include "core/documents/courseware_replay.h"
-#include "core/drawing/canvas_model.h"
 #include "core/palettes/palette_colors.h"
 #include "core/raster/bitmap32.h"
 #include "core/raster/device_canvas.h"

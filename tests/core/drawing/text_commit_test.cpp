@@ -34,10 +34,15 @@ class TextCommitTest : public ::testing::Test {
   void TearDown() override { SetTextRasterizer(m_previous); }
 
   Color32 Px(int x, int y) { return canvas.DrawingLayer().Bitmap().PixelAt(x, y); }
+  // A click of the text tool at (x, y).
+  void Click(int x, int y) {
+    ctl.HandlePointer(PointerPhase::Press, MouseAt(x, y));
+    ctl.HandlePointer(PointerPhase::Release, MouseAt(x, y, 0));
+  }
 
   CanvasModel canvas;
   FakeHost host;
-  ToolController ctl{canvas, host};
+  ToolController ctl{canvas, host.Hosts()};
 
  private:
   std::shared_ptr<TextRasterizer> m_previous;
@@ -45,7 +50,7 @@ class TextCommitTest : public ::testing::Test {
 
 TEST_F(TextCommitTest, PressOpensThePanelInTheInverseCanvasColour) {
   ctl.SelectTool(ToolChoice::Text);
-  ctl.PointerDown(MouseButton::Left, 10, 5);
+  Click(10, 5);
   EXPECT_TRUE(host.panel_shown);
   EXPECT_EQ(host.panel_at, (Point{10, 5}));
   EXPECT_EQ(host.panel_background, 0xFFFFFF);
@@ -56,7 +61,7 @@ TEST_F(TextCommitTest, PressOpensThePanelInTheInverseCanvasColour) {
   ASSERT_TRUE(canvas.SetupCanvas(60, 60, int32_t(0xFF000005)).ok());
   SetSystemColorProvider([](int index) { return index == 5 ? ColorRef(0x808080) : 0; });
   host.lines = {"kept"};
-  ctl.PointerDown(MouseButton::Left, 20, 6);
+  Click(20, 6);
   SetSystemColorProvider({});
   EXPECT_EQ(host.font.Color, 0x7F7F7F);
   EXPECT_FALSE(host.panel_reset);
@@ -64,14 +69,13 @@ TEST_F(TextCommitTest, PressOpensThePanelInTheInverseCanvasColour) {
 
 TEST_F(TextCommitTest, OkDrawsLinesAtEachLineHeightAndEmptyLinesKeepTheirPlace) {
   ctl.SelectTool(ToolChoice::Text);
-  ctl.PointerDown(MouseButton::Left, 10, 5);
-  ctl.PointerUp(MouseButton::Left, 10, 5);
+  Click(10, 5);
   host.lines = {"a", "", "bb"};
   host.panel_at = Point{10, 5};  // the user may have dragged it
   ctl.ConfirmText();
   EXPECT_FALSE(host.panel_shown);
   EXPECT_TRUE(host.lines.empty());
-  EXPECT_EQ(ctl.State().Tool, ToolKind::Pointer);
+  EXPECT_EQ(ctl.CurrentTool(), ToolChoice::Pointer);
   const Color32 ink = 0xFF010000u;  // black plus one
   // Line 1 at y = 7, the empty line 2 at 19 draws nothing, line 3 at 31.
   EXPECT_EQ(Px(12, 7), ink);
@@ -99,29 +103,44 @@ TEST_F(TextCommitTest, InkColourRule) {
 
 TEST_F(TextCommitTest, ToolChangeCommitsAndBlankTextOnlyCloses) {
   ctl.SelectTool(ToolChoice::Text);
-  ctl.PointerDown(MouseButton::Left, 0, 0);
+  Click(0, 0);
   host.lines = {"  ", ""};
   ctl.SelectTool(ToolChoice::Pencil);
   EXPECT_FALSE(host.panel_shown);
   EXPECT_EQ(Px(2, 2), 0u);
 
   ctl.SelectTool(ToolChoice::Text);
-  ctl.PointerDown(MouseButton::Left, 0, 0);
+  Click(0, 0);
   host.lines = {"x"};
   ctl.SelectTool(ToolChoice::Rectangle);
   EXPECT_EQ(Px(2, 2), 0xFF010000u);
-  EXPECT_EQ(ctl.State().Tool, ToolKind::Rectangle);
+  EXPECT_EQ(ctl.CurrentTool(), ToolChoice::Rectangle);
 
   // Cancel keeps the text for the next opening, and OK after the pointer
-  // commits nothing.
+  // commits nothing; nor does another tool, though the text is still there.
   ctl.SelectTool(ToolChoice::Text);
-  ctl.PointerDown(MouseButton::Left, 30, 30);
+  Click(30, 30);
   host.lines = {"y"};
   ctl.CancelText();
   EXPECT_FALSE(host.panel_shown);
   ctl.ConfirmText();
+  ctl.SelectTool(ToolChoice::Text);
+  ctl.SelectTool(ToolChoice::Pencil);
   EXPECT_EQ(host.lines.size(), 1u);
   EXPECT_EQ(Px(33, 33), 0u);
+}
+
+// Text typed, then the pointer chosen: the text waits and the panel's OK
+// still draws it (it used to be dropped without a word).
+TEST_F(TextCommitTest, ThePointerLeavesTypedTextPending) {
+  ctl.SelectTool(ToolChoice::Text);
+  Click(10, 10);
+  host.lines = {"z"};
+  ctl.SelectTool(ToolChoice::Pointer);
+  EXPECT_TRUE(host.panel_shown);
+  ctl.ConfirmText();
+  EXPECT_EQ(Px(13, 13), 0xFF010000u);
+  EXPECT_FALSE(host.panel_shown);
 }
 
 }  // namespace

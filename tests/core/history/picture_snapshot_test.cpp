@@ -8,7 +8,7 @@
 
 #include "core/documents/backgrounds.h"
 #include "core/documents/canvas_picture.h"
-#include "core/drawing/canvas_model.h"
+#include "core/canvas/canvas_model.h"
 #include "core/history/tile_history.h"
 #include "history_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "core/drawing/canvas_model.h"
+#include "core/canvas/canvas_model.h"
 
 #include <new>
 #include <string>
@@ -102,7 +102,7 @@ void CanvasModel::SetSelection(PositionedLayer* layer_or_null) {
     m_frame->SetMinHeight(1);
   }
   m_frame->SetFrameChild(layer_or_null);
-  m_frame->SetLayerOptions(kLayerShown | kLayerTakesMouse | kLayerNoRepaint);
+  m_frame->SetLayerOptions(kLayerShown | kLayerTakesPointer | kLayerNoRepaint);
   m_frame->SetResizingHandler([](const SelectionFrame&, FloatRect&) {});
   m_frame->SetLayerCursor(kCursorSizeAll);
 }

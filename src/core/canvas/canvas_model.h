@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "core/drawing/canvas_size.h"
-#include "core/raster/layer_stack.h"
+#include "core/canvas/canvas_size.h"
+#include "core/canvas/canvas_view_model.h"
 #include "core/system/result.h"
 #include "core/system/types.h"
 

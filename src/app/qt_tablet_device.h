@@ -1,11 +1,6 @@
 #pragma once
 
-#include <QPoint>
-
-#include "core/drawing/drawing_host.h"
-#include "core/drawing/drawing_state.h"
-
-class QTabletEvent;
+#include "core/drawing/tablet_device.h"
 
 namespace morvelo::app {
 
@@ -28,10 +23,5 @@ class QtTabletDevice final : public TabletDevice {
   bool m_open = false;
   bool m_enabled = false;
 };
-
-// The packet of a tablet event: buttons (bit 0 = pen tip down, bit 1 = a
-// barrel button, bit 2 = another), the event's global position in screen
-// pixels and the normal pressure round(pressure * 2047).
-TabletPacket PacketFromEvent(const QTabletEvent& event);
 
 }  // namespace morvelo::app

@@ -1,4 +1,4 @@
-#include "core/drawing/canvas_size.h"
+#include "core/canvas/canvas_size.h"
 
 #include <gtest/gtest.h>
 

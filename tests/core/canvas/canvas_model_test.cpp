@@ -1,4 +1,4 @@
-#include "core/drawing/canvas_model.h"
+#include "core/canvas/canvas_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/raster/layer_stack.h"
+#include "core/canvas/canvas_view_model.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST(LayerStack, ListOrderRaiseAndLower) {
   EXPECT_EQ(view.LayerCount(), 0);
 }
 
-TEST(RubberbandLayer, HitZones) {
+TEST(SelectionFrame, HitZones) {
   CanvasViewModel view;
   SelectionFrame& frame = view.AddSelectionFrame();
   frame.SetPlacement({10, 20, 110, 80});  // last column 109, last row 79, middles 59 and 49
@@ -60,11 +60,11 @@ TEST(RubberbandLayer, HitZones) {
       {115, 50, FrameZone::None},        {59, 85, FrameZone::None},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(frame.ZoneAt(c.x, c.y), c.zone) << c.x << "," << c.y;
+    EXPECT_EQ(frame.ZoneAt(Point{c.x, c.y}), c.zone) << c.x << "," << c.y;
   }
   // Overlapping zones of a tiny frame: the bottom-right corner is tried first.
   frame.SetPlacement({0, 0, 3, 3});
-  EXPECT_EQ(frame.ZoneAt(1, 1), FrameZone::BottomRight);
+  EXPECT_EQ(frame.ZoneAt(Point{1, 1}), FrameZone::BottomRight);
 }
 
 struct FrameFixture : ::testing::Test {
@@ -73,49 +73,39 @@ struct FrameFixture : ::testing::Test {
     view.Bitmap().SetDimensions(200, 200);
     piece.Bitmap().SetDimensions(50, 50);
     piece.SetPlacement({30, 40, 80, 90});
-    frame.SetLayerOptions(kLayerShown | kLayerTakesMouse | kLayerNoRepaint);
+    frame.SetLayerOptions(kLayerShown | kLayerTakesPointer | kLayerNoRepaint);
     frame.SetMinWidth(1);
     frame.SetMinHeight(1);
     frame.SetResizingHandler([](const SelectionFrame&, FloatRect&) {});
     frame.SetFrameChild(&piece);
-    view.SetMouseDownHandler([this](MouseButton, ShiftState, int x, int y, Layer* l) {
-      events.push_back("down " + std::to_string(x) + "," + std::to_string(y) + Name(l));
-    });
-    view.SetMouseMoveHandler([this](ShiftState, int x, int y, Layer* l) {
-      events.push_back("move " + std::to_string(x) + "," + std::to_string(y) + Name(l));
-    });
-    view.SetMouseUpHandler([this](MouseButton, ShiftState, int x, int y, Layer* l) {
-      events.push_back("up " + std::to_string(x) + "," + std::to_string(y) + Name(l));
-    });
   }
-  std::string Name(Layer* l) const {
-    return l == &frame ? " frame" : l == nullptr ? " none" : " other";
+
+  // A press at `from`, a move to `to` and the release there.
+  void Drag(Point from, Point to) {
+    EXPECT_EQ(view.PointerDown(from), &frame);
+    view.PointerMove(to);
+    view.PointerUp(to);
   }
 
   CanvasViewModel view;
   BitmapLayer& piece;
   SelectionFrame& frame;
-  std::vector<std::string> events;
 };
 
 TEST_F(FrameFixture, DragInsideMovesTheChildByExactlyTheDrag) {
   EXPECT_EQ(frame.Placement(), (FloatRect{30, 40, 80, 90}));
-  view.MouseDown(MouseButton::Left, kLeftButtonHeld, 50, 60);
-  EXPECT_TRUE(view.MouseCaptured());
-  view.MouseMove(kLeftButtonHeld, 61, 63);
-  view.MouseMove(kLeftButtonHeld, 70, 70);
-  view.MouseUp(MouseButton::Left, 0, 70, 70);
-  EXPECT_FALSE(view.MouseCaptured());
+  EXPECT_EQ(view.PointerDown({50, 60}), &frame);
+  EXPECT_EQ(view.PointerHolder(), &frame);
+  view.PointerMove({61, 63});
+  view.PointerMove({70, 70});
+  view.PointerUp({70, 70});
+  EXPECT_EQ(view.PointerHolder(), nullptr);
   EXPECT_EQ(piece.Placement(), (FloatRect{50, 50, 100, 100}));
   EXPECT_EQ(frame.Placement(), piece.Placement());
-  const std::vector<std::string> expected = {"down 50,60 frame", "move 61,63 frame",
-                                             "move 70,70 frame", "up 70,70 frame"};
-  EXPECT_EQ(events, expected);
 
-  // Captured moves reach the frame even far outside it and outside the view.
-  view.MouseDown(MouseButton::Left, kLeftButtonHeld, 60, 60);
-  view.MouseMove(kLeftButtonHeld, -100, 300);
-  view.MouseUp(MouseButton::Left, 0, -100, 300);
+  // The moves of a held press reach the frame even far outside it and
+  // outside the view.
+  Drag({60, 60}, {-100, 300});
   EXPECT_EQ(piece.Placement(), (FloatRect{-110, 290, -60, 340}));
 }
 
@@ -123,51 +113,48 @@ TEST_F(FrameFixture, ResizingStopsAtTheMinimumSize) {
   // Frame (30, 40)-(80, 90): last column 79, last row 89, middles 54 and 64.
   struct Case {
     const char* name;
-    int press_x, press_y, to_x, to_y;
+    Point press, to;
     FloatRect result;
   };
   const Case cases[] = {
-      {"right edge past the left", 79, 64, 10, 64, {30, 40, 31, 90}},
-      {"left edge past the right", 30, 64, 150, 64, {79, 40, 80, 90}},
-      {"bottom edge past the top", 54, 89, 54, 0, {30, 40, 80, 41}},
-      {"top-left corner outwards", 30, 40, 20, 25, {20, 25, 80, 90}},
-      {"bottom-right corner inwards", 79, 89, 60, 70, {30, 40, 60, 70}},
+      {"right edge past the left", {79, 64}, {10, 64}, {30, 40, 31, 90}},
+      {"left edge past the right", {30, 64}, {150, 64}, {79, 40, 80, 90}},
+      {"bottom edge past the top", {54, 89}, {54, 0}, {30, 40, 80, 41}},
+      {"top-left corner outwards", {30, 40}, {20, 25}, {20, 25, 80, 90}},
+      {"bottom-right corner inwards", {79, 89}, {60, 70}, {30, 40, 60, 70}},
   };
   for (const Case& c : cases) {
     frame.SetPlacement({30, 40, 80, 90});
-    view.MouseDown(MouseButton::Left, kLeftButtonHeld, c.press_x, c.press_y);
-    view.MouseMove(kLeftButtonHeld, c.to_x, c.to_y);
-    view.MouseUp(MouseButton::Left, 0, c.to_x, c.to_y);
+    Drag(c.press, c.to);
     EXPECT_EQ(piece.Placement(), c.result) << c.name;
   }
   // At the creation minimum of 10 the same drag stops at width 10.
   frame.SetMinWidth(10);
   frame.SetPlacement({30, 40, 80, 90});
-  view.MouseDown(MouseButton::Left, kLeftButtonHeld, 79, 64);
-  view.MouseMove(kLeftButtonHeld, 10, 64);
+  Drag({79, 64}, {10, 64});
   EXPECT_EQ(piece.Placement(), (FloatRect{30, 40, 40, 90}));
 }
 
 TEST_F(FrameFixture, CursorFollowsTheZoneAndDeletingTheChildDetaches) {
   frame.SetLayerCursor(kCursorSizeAll);
   const struct {
-    int x, y;
+    Point at;
     CursorId cursor;
-  } cases[] = {{30, 40, kCursorSizeNWSE}, {79, 40, kCursorSizeNESW}, {79, 64, kCursorSizeWE},
-               {54, 89, kCursorSizeNS},   {50, 60, kCursorSizeAll},  {150, 150, kCursorDefault}};
+  } cases[] = {{{30, 40}, kCursorSizeNWSE}, {{79, 40}, kCursorSizeNESW},
+               {{79, 64}, kCursorSizeWE},   {{54, 89}, kCursorSizeNS},
+               {{50, 60}, kCursorSizeAll},  {{150, 150}, kCursorDefault}};
   for (const auto& c : cases) {
-    view.MouseMove(0, c.x, c.y);
-    EXPECT_EQ(view.CurrentCursor(), c.cursor) << c.x << "," << c.y;
+    view.PointerMove(c.at);
+    EXPECT_EQ(view.CurrentCursor(), c.cursor) << c.at.X << "," << c.at.Y;
   }
 
   view.DeleteLayer(&piece);
   EXPECT_EQ(frame.FrameChild(), nullptr);
-  view.MouseDown(MouseButton::Left, kLeftButtonHeld, 50, 60);  // drags the frame alone, safely
-  view.MouseMove(kLeftButtonHeld, 55, 60);
+  Drag({50, 60}, {55, 60});  // drags the frame alone, safely
   EXPECT_EQ(frame.Placement(), (FloatRect{35, 40, 85, 90}));
 }
 
-TEST(LayerStack, MouseGoesToTheTopmostLayerThatTakesIt) {
+TEST(LayerStack, PointerGoesToTheTopmostLayerThatTakesIt) {
   CanvasViewModel view;
   view.Bitmap().SetDimensions(100, 100);
   BitmapLayer& low = view.AddBitmapLayer();
@@ -176,43 +163,33 @@ TEST(LayerStack, MouseGoesToTheTopmostLayerThatTakesIt) {
   low.SetPlacement({0, 0, 60, 60});
   high.SetPlacement({40, 40, 100, 100});
   deaf.SetPlacement({0, 0, 100, 100});
-  low.SetLayerOptions(kLayerShown | kLayerTakesMouse);
-  high.SetLayerOptions(kLayerShown | kLayerTakesMouse);
+  low.SetLayerOptions(kLayerShown | kLayerTakesPointer);
+  high.SetLayerOptions(kLayerShown | kLayerTakesPointer);
   deaf.SetLayerOptions(kLayerShown);
 
-  Layer* seen = &deaf;
-  view.SetMouseDownHandler([&](MouseButton, ShiftState, int, int, Layer* layer) { seen = layer; });
-  view.SetMouseMoveHandler([&](ShiftState, int, int, Layer* layer) { seen = layer; });
-
   struct Case {
-    int x, y;
+    Point at;
     Layer* layer;
   };
-  const Case presses[] = {{50, 50, &high}, {10, 10, &low}, {99, 5, nullptr}, {60, 60, &high}};
+  const Case presses[] = {
+      {{50, 50}, &high}, {{10, 10}, &low}, {{99, 5}, nullptr}, {{60, 60}, &high}};
   for (const Case& c : presses) {
-    view.MouseDown(MouseButton::Right, 0, c.x, c.y);
-    EXPECT_EQ(seen, c.layer) << c.x << "," << c.y;
-    // A right press captures only when a layer took it.
-    EXPECT_EQ(view.MouseCaptured(), c.layer != nullptr);
-    view.MouseUp(MouseButton::Right, 0, c.x, c.y);
+    EXPECT_EQ(view.PointerDown(c.at), c.layer) << c.at.X << "," << c.at.Y;
+    EXPECT_EQ(view.PointerHolder(), c.layer);
+    view.PointerUp(c.at);
   }
 
-  // The layer that took the press keeps the mouse until the last button is up.
-  view.MouseDown(MouseButton::Left, kLeftButtonHeld, 10, 10);
-  view.MouseDown(MouseButton::Right, kLeftButtonHeld | kRightButtonHeld, 90, 90);
-  EXPECT_EQ(seen, &low);
-  view.MouseUp(MouseButton::Right, kLeftButtonHeld, 90, 90);
-  view.MouseMove(kLeftButtonHeld, 90, 90);
-  EXPECT_EQ(seen, &low);
-  view.MouseUp(MouseButton::Left, 0, 90, 90);
-  view.MouseMove(0, 90, 90);
-  EXPECT_EQ(seen, &high);
+  // The layer that took the press holds the pointer until the release, even
+  // over another layer.
+  EXPECT_EQ(view.PointerDown({10, 10}), &low);
+  view.PointerMove({90, 90});
+  EXPECT_EQ(view.PointerHolder(), &low);
+  view.PointerUp({90, 90});
+  EXPECT_EQ(view.PointerHolder(), nullptr);
 
-  // Hidden layers take nothing; a left press on no layer still captures.
+  // Hidden layers take nothing.
   high.SetShown(false);
-  view.MouseDown(MouseButton::Left, kLeftButtonHeld, 90, 90);
-  EXPECT_EQ(seen, nullptr);
-  EXPECT_TRUE(view.MouseCaptured());
+  EXPECT_EQ(view.PointerDown({90, 90}), nullptr);
 }
 
 // A canvas like the program's: the own bitmap in the canvas colour, a
@@ -309,7 +286,7 @@ TEST_F(CanvasFixture, ComposeRectMatchesPaintViewTo) {
   EXPECT_EQ(buffer[kW], 0x12345678u);  // nothing written past a row
 }
 
-TEST(RubberbandLayer, PaintsStippleAndHandles) {
+TEST(SelectionFrame, PaintsStippleAndHandles) {
   CanvasViewModel view;
   view.SetSize(60, 50);
   view.SetColor(RGBColor(0, 0, 255));
